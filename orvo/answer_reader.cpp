@@ -1,0 +1,258 @@
+#include "orvo/answer_reader.h"
+
+#include <algorithm>
+#include <cctype>
+#include <optional>
+
+#include "orvo/errors.h"
+
+namespace orvo::detail {
+
+namespace {
+
+constexpr std::size_t kReadSize = 64 * 1024;
+
+bool iequals(std::string_view a, std::string_view b) {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+bool icontains(std::string_view haystack, std::string_view needle) {
+    for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i)
+        if (iequals(haystack.substr(i, needle.size()), needle)) return true;
+    return false;
+}
+
+std::string_view trim_blanks(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
+
+[[noreturn]] void too_large() { throw protocol_error("Response too large"); }
+
+// Buffered reading of lines and counted bytes from a source.
+class stream {
+public:
+    explicit stream(byte_source& source) : source_(source) {}
+
+    // The next line without its LF and a CR before it; nullopt when the peer
+    // closed before the LF. The view lives until the next call.
+    std::optional<std::string_view> line() {
+        for (;;) {
+            const auto lf = buf_.find('\n', scanned_);
+            if (lf != buf_.npos) {
+                std::string_view text(buf_.data() + pos_, lf - pos_);
+                if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
+                if (text.size() > kMaxLineBytes) break;
+                pos_ = scanned_ = lf + 1;
+                return text;
+            }
+            scanned_ = buf_.size();
+            if (buf_.size() - pos_ > kMaxLineBytes + 1) break;
+            if (!fill()) return std::nullopt;
+        }
+        throw protocol_error("Max line length exceeded.");
+    }
+
+    // Appends up to n bytes to out, fewer when the peer closes first.
+    // Returns false when it closed.
+    bool append(std::string& out, std::size_t n) {
+        const std::size_t buffered = std::min(n, buf_.size() - pos_);
+        out.append(buf_, pos_, buffered);
+        pos_ += buffered;
+        scanned_ = std::max(scanned_, pos_);
+        n -= buffered;
+        while (n > 0) {
+            const std::size_t old = out.size();
+            const std::size_t want = std::min(n, kReadSize);
+            reserve_for(out, old + want);
+            out.resize(old + want);
+            const std::size_t got = source_.read(out.data() + old, want);
+            out.resize(old + got);
+            if (got == 0) return false;
+            n -= got;
+        }
+        return true;
+    }
+
+private:
+    // Grows at most to the body limit, so a flood is refused near the limit
+    // rather than at twice it.
+    static void reserve_for(std::string& out, std::size_t size) {
+        if (size <= out.capacity()) return;
+        out.reserve(std::min(std::max(size, out.capacity() * 2), kMaxBodyBytes + 1));
+    }
+
+    bool fill() {
+        if (pos_ > 0) {
+            buf_.erase(0, pos_);
+            scanned_ -= pos_;
+            pos_ = 0;
+        }
+        const std::size_t old = buf_.size();
+        buf_.resize(old + kReadSize);
+        const std::size_t got = source_.read(buf_.data() + old, kReadSize);
+        buf_.resize(old + got);
+        return got > 0;
+    }
+
+    byte_source& source_;
+    std::string buf_;
+    std::size_t pos_ = 0;      // first unread byte
+    std::size_t scanned_ = 0;  // searched for LF up to here
+};
+
+// The code between the first and second space, up to any "."; -1 when that
+// is no decimal number.
+int status_code(std::string_view line) {
+    const auto first = line.find(' ');
+    if (first == line.npos) return -1;
+    std::string_view code = line.substr(first + 1);
+    code = code.substr(0, code.find(' '));
+    code = code.substr(0, code.find('.'));
+    bool negative = false;
+    if (!code.empty() && (code.front() == '-' || code.front() == '+')) {
+        negative = code.front() == '-';
+        code.remove_prefix(1);
+    }
+    if (code.empty() || code.size() > 9) return -1;
+    int value = 0;
+    for (const char c : code) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return negative ? -value : value;
+}
+
+class head_reader {
+public:
+    explicit head_reader(stream& in) : in_(in) {}
+
+    std::string status_line() {
+        auto text = next();
+        if (!text) throw connection_closed();
+        return std::string(*text);
+    }
+
+    // Header lines up to the empty line that ends them.
+    std::vector<header> headers() {
+        std::vector<header> result;
+        for (;;) {
+            auto text = next();
+            if (!text) throw connection_closed();
+            if (text->empty()) return result;
+            const auto colon = text->find(':');
+            if (colon == text->npos) continue;
+            result.push_back({std::string(trim_blanks(text->substr(0, colon))),
+                              std::string(trim_blanks(text->substr(colon + 1)))});
+        }
+    }
+
+    // Trailer lines after the last chunk; a peer that closes there has sent
+    // the whole body already.
+    void skip_trailers() {
+        for (;;) {
+            auto text = next();
+            if (!text || text->empty()) return;
+        }
+    }
+
+private:
+    std::optional<std::string_view> next() {
+        if (++lines_ > kMaxHeaderLines) throw protocol_error("Too many header lines");
+        return in_.line();
+    }
+
+    stream& in_;
+    std::size_t lines_ = 0;
+};
+
+std::optional<std::uint64_t> parse_content_length(std::string_view text) {
+    if (text.empty() || text.size() > 19) return std::nullopt;
+    std::uint64_t value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + unsigned(c - '0');
+    }
+    return value;
+}
+
+std::uint64_t chunk_size(std::string_view line) {
+    line = trim_blanks(line.substr(0, line.find(';')));
+    if (line.empty() || line.size() > 16) throw protocol_error("Invalid chunk size");
+    std::uint64_t value = 0;
+    for (const char c : line) {
+        int d;
+        if (c >= '0' && c <= '9') d = c - '0';
+        else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+        else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+        else throw protocol_error("Invalid chunk size");
+        value = value * 16 + unsigned(d);
+    }
+    return value;
+}
+
+void read_chunked(stream& in, head_reader& head, std::string& body) {
+    for (;;) {
+        const auto size_line = in.line();
+        if (!size_line) throw connection_closed();
+        const std::uint64_t size = chunk_size(*size_line);
+        if (size == 0) return head.skip_trailers();
+        if (size > kMaxBodyBytes - body.size()) too_large();
+        if (!in.append(body, size)) throw connection_closed();
+        if (!in.line()) throw connection_closed();  // the line end after the data
+    }
+}
+
+void read_counted(stream& in, std::uint64_t length, std::string& body) {
+    // A body cut short by a close is taken as far as it came.
+    if (length <= kMaxBodyBytes) {
+        in.append(body, length);
+        return;
+    }
+    if (in.append(body, kMaxBodyBytes + 1)) too_large();
+}
+
+void read_to_close(stream& in, std::string& body) {
+    if (in.append(body, kMaxBodyBytes + 1)) too_large();
+}
+
+bool has_body(int status) {
+    return !(status >= 100 && status < 200) && status != 204 && status != 304;
+}
+
+}  // namespace
+
+std::string_view answer::header_value(std::string_view name) const {
+    for (const auto& h : headers)
+        if (iequals(h.name, name)) return h.value;
+    return {};
+}
+
+answer read_answer(byte_source& source) {
+    stream in(source);
+    head_reader head(in);
+    answer reply;
+    for (;;) {
+        reply.status_line = head.status_line();
+        reply.status = status_code(reply.status_line);
+        reply.headers = head.headers();
+        if (reply.status != 100) break;
+    }
+    if (!has_body(reply.status)) return reply;
+
+    if (icontains(reply.header_value("Transfer-Encoding"), "chunked")) {
+        read_chunked(in, head, reply.body);
+    } else if (const auto length = parse_content_length(reply.header_value("Content-Length"))) {
+        read_counted(in, *length, reply.body);
+    } else {
+        read_to_close(in, reply.body);
+    }
+    return reply;
+}
+
+}  // namespace orvo::detail

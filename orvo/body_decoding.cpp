@@ -1,0 +1,49 @@
+#include "orvo/body_decoding.h"
+
+#include "orvo/charset_conversion.h"
+#include "orvo/charset_sniffing.h"
+#include "orvo/content_type.h"
+#include "orvo/text.h"
+
+namespace orvo::detail {
+
+namespace {
+
+bool ends_with_xml(const std::string& subtype) { return subtype.ends_with("+xml"); }
+
+bool is_html(const content_type& ct) {
+    return (ct.type == "text" && (ct.subtype == "html" || ct.subtype == "html-sandboxed")) ||
+           (ct.type == "application" && ct.subtype == "xhtml+xml");
+}
+
+bool is_xml_text(const content_type& ct) {
+    return ct.type == "text" && (ct.subtype == "xml" || ct.subtype == "xml-external-parsed-entity" ||
+                                 ends_with_xml(ct.subtype));
+}
+
+bool is_other_xml(const content_type& ct) {
+    return !ct.type.empty() && ct.type != "text" && !is_html(ct) &&
+           (ct.subtype == "xml" || ct.subtype.starts_with("xml-") || ends_with_xml(ct.subtype));
+}
+
+}  // namespace
+
+std::u16string decode_body(std::string_view content_type_value, std::string_view body) {
+    const content_type ct = parse_content_type(content_type_value);
+    auto charset = iana_charset(ct.charset);
+
+    if (is_html(ct)) {
+        if (auto meta = iana_charset(html_meta_charset(body))) charset = meta;
+    } else if (is_other_xml(ct)) {
+        const auto declared = iana_charset(xml_declared_charset(body));
+        charset = declared ? declared : iana_charset("UTF-8");
+    }
+
+    if (charset) return decode_charset(*charset, body);
+    if (is_xml_text(ct)) return widen_ascii(body);
+    // ISO-8859-1 for text/ types and byte per character for the rest come to
+    // the same characters.
+    return widen_latin1(body);
+}
+
+}  // namespace orvo::detail

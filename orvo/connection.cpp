@@ -1,0 +1,154 @@
+#include "orvo/connection.h"
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+#include "orvo/socket_errors.h"
+#include "orvo/text.h"
+
+namespace orvo::detail {
+
+namespace {
+
+struct endpoint {
+    sockaddr_storage address{};
+    socklen_t length = 0;
+};
+
+// Four dot-separated numbers from 0 to 255, and nothing else.
+bool parse_dotted_quad(std::string_view text, in_addr& out) {
+    std::uint32_t value = 0;
+    int parts = 0;
+    std::size_t pos = 0;
+    while (parts < 4) {
+        std::size_t digits = 0;
+        unsigned part = 0;
+        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < 4) {
+            part = part * 10 + unsigned(text[pos++] - '0');
+            ++digits;
+        }
+        if (digits == 0 || digits > 3 || part > 255) return false;
+        value = (value << 8) | part;
+        if (++parts < 4) {
+            if (pos >= text.size() || text[pos] != '.') return false;
+            ++pos;
+        }
+    }
+    if (pos != text.size()) return false;
+    out.s_addr = htonl(value);
+    return true;
+}
+
+endpoint ipv4(in_addr address, std::uint16_t port) {
+    endpoint ep;
+    auto* sin = reinterpret_cast<sockaddr_in*>(&ep.address);
+    sin->sin_family = AF_INET;
+    sin->sin_port = htons(port);
+    sin->sin_addr = address;
+    ep.length = sizeof(sockaddr_in);
+    return ep;
+}
+
+bool is_localhost(std::string_view host) {
+    constexpr std::string_view kName = "localhost";
+    if (host.size() != kName.size()) return false;
+    for (std::size_t i = 0; i < host.size(); ++i)
+        if ((host[i] | 0x20) != kName[i]) return false;
+    return true;
+}
+
+struct addrinfo_deleter {
+    void operator()(addrinfo* ai) const { freeaddrinfo(ai); }
+};
+
+endpoint resolve(std::u16string_view host_text, std::uint16_t port) {
+    const std::string host = to_utf8(host_text);
+    in_addr v4{};
+    if (parse_dotted_quad(host, v4)) return ipv4(v4, port);
+    if (is_localhost(host)) {
+        v4.s_addr = htonl(INADDR_LOOPBACK);
+        return ipv4(v4, port);
+    }
+
+    const bool bracketed = host.size() >= 2 && host.front() == '[' && host.back() == ']';
+    const std::string name = bracketed ? host.substr(1, host.size() - 2) : host;
+    addrinfo hints{};
+    hints.ai_family = bracketed ? AF_INET6 : AF_UNSPEC;
+    hints.ai_socktype = SOCK_STREAM;
+    hints.ai_flags = bracketed ? AI_NUMERICHOST : 0;
+    addrinfo* found = nullptr;
+    if (const int rc = getaddrinfo(name.c_str(), nullptr, &hints, &found); rc != 0)
+        throw socket_error_from_resolver(rc);
+    std::unique_ptr<addrinfo, addrinfo_deleter> owner(found);
+
+    endpoint ep;
+    std::memcpy(&ep.address, found->ai_addr, found->ai_addrlen);
+    ep.length = found->ai_addrlen;
+    auto* sa = reinterpret_cast<sockaddr*>(&ep.address);
+    if (sa->sa_family == AF_INET6) reinterpret_cast<sockaddr_in6*>(sa)->sin6_port = htons(port);
+    else reinterpret_cast<sockaddr_in*>(sa)->sin_port = htons(port);
+    return ep;
+}
+
+}  // namespace
+
+connection::connection(std::u16string_view host, std::uint16_t port,
+                       std::chrono::milliseconds idle_timeout)
+    : idle_timeout_(idle_timeout) {
+    const endpoint ep = resolve(host, port);
+    fd_ = ::socket(ep.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd_ < 0) throw socket_error_from_errno(errno);
+    // The system's own connect attempt decides how long to wait.
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&ep.address), ep.length) != 0) {
+        const int err = errno;
+        ::close(fd_);
+        fd_ = -1;
+        throw socket_error_from_errno(err);
+    }
+}
+
+connection::~connection() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+void connection::wait_for(short events) {
+    pollfd p{fd_, events, 0};
+    for (;;) {
+        const int rc = ::poll(&p, 1, static_cast<int>(idle_timeout_.count()));
+        if (rc > 0) return;
+        if (rc == 0) throw socket_error_from_errno(ETIMEDOUT);
+        if (errno != EINTR) throw socket_error_from_errno(errno);
+    }
+}
+
+void connection::send_all(std::string_view bytes) {
+    while (!bytes.empty()) {
+        wait_for(POLLOUT);
+        // A register that reset the connection must give an error, not SIGPIPE.
+        const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (sent < 0) {
+            if (errno == EINTR || errno == EAGAIN) continue;
+            throw socket_error_from_errno(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(sent));
+    }
+}
+
+std::size_t connection::read(char* buffer, std::size_t size) {
+    for (;;) {
+        wait_for(POLLIN);
+        const ssize_t got = ::recv(fd_, buffer, size, MSG_DONTWAIT);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR && errno != EAGAIN) throw socket_error_from_errno(errno);
+    }
+}
+
+}  // namespace orvo::detail

@@ -1,0 +1,35 @@
+#include "orvo/print_wrap.h"
+
+namespace orvo::detail {
+
+namespace {
+
+bool is_high(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+bool is_low(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
+// Where a line of width units starting at pos ends, moved so that it does
+// not cut a surrogate pair in two.
+std::size_t line_end(std::u16string_view text, std::size_t pos, std::size_t width) {
+    std::size_t end = pos + width;
+    if (is_high(text[end - 1]) && is_low(text[end])) end += (width == 1) ? 1 : -1;
+    return end;
+}
+
+}  // namespace
+
+std::u16string wrap_print(std::u16string_view text, std::uint8_t width) {
+    if (width == 0) return std::u16string(text);  // no line can hold anything: leave it whole
+    std::u16string result;
+    result.reserve(text.size() + text.size() / width * 2);
+    std::size_t pos = 0;
+    while (text.size() - pos > width) {
+        const std::size_t end = line_end(text, pos, width);
+        if (end >= text.size()) break;
+        result.append(text.substr(pos, end - pos)).append(u"\r\n");
+        pos = end;
+    }
+    result.append(text.substr(pos));
+    return result;
+}
+
+}  // namespace orvo::detail
