@@ -1,0 +1,97 @@
+#include "orvo/body_decoding.h"
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using orvo::detail::decode_body;
+
+const std::string kTestUtf8 = "\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82";  // "Тест"
+const std::string kTest1251 = "\xD2\xE5\xF1\xF2";
+const std::string kTestKoi8 = "\xF4\xC5\xD3\xD4";
+
+// What the UTF-8 bytes of "Тест" look like read one byte per character.
+const std::u16string kTestUtf8AsLatin1 = u"\u00D0\u00A2\u00D0\u00B5\u00D1\u0081\u00D1\u0082";
+
+struct decoding_case {
+    const char* name;
+    std::string content_type;
+    std::string body;
+    std::u16string text;
+};
+
+const decoding_case kCases[] = {
+    {"empty body", "text/plain; charset=utf-8", "", u""},
+    {"charset utf-8", "text/plain; charset=utf-8", kTestUtf8, u"Тест"},
+    {"charset name in any case", "application/json; charset=UTF-8", kTestUtf8, u"Тест"},
+    {"parameter name in any case", "text/plain; Charset=utf-8", kTestUtf8, u"Тест"},
+    {"quoted charset", "text/plain; charset=\"utf-8\"", kTestUtf8, u"Тест"},
+    {"charset windows-1251", "application/json; charset=windows-1251", kTest1251, u"Тест"},
+    {"charset koi8-r", "text/plain; charset=koi8-r", kTestKoi8, u"Тест"},
+    {"IANA alias", "text/plain; charset=cp866", "\x92\xA5\xE1\xE2", u"Тест"},
+    {"utf8 is no charset name, json", "application/json; charset=utf8", kTestUtf8,
+     kTestUtf8AsLatin1},
+    {"utf8 is no charset name, text", "text/plain; charset=utf8", kTestUtf8, kTestUtf8AsLatin1},
+    {"Windows name that IANA does not list", "application/json; charset=cp1251", kTest1251,
+     u"\u00D2\u00E5\u00F1\u00F2"},
+    {"unknown charset", "application/json; charset=no-such-charset", "\xE9", u"é"},
+    {"json without charset, byte per character", "application/json", kTestUtf8,
+     kTestUtf8AsLatin1},
+    {"no content type", "", std::string("a\0\x7F\x80\xFF", 5),
+     std::u16string(u"a\0\x7F\u0080\u00FF", 5)},
+    {"octet stream", "application/octet-stream", "\x01\xC0", u"\u0001\u00C0"},
+    {"text default ISO-8859-1", "text/plain", "caf\xE9 \x80", u"caf\u00E9 \u0080"},
+    {"text type in any case", "TEXT/Plain", "\xE9", u"\u00E9"},
+    {"text/xml as US-ASCII", "text/xml", "<a>\xE9</a>", u"<a>\uFFFD</a>"},
+    {"text +xml as US-ASCII", "text/foo+xml", "\xD0\xA2x", u"\uFFFD\uFFFDx"},
+    {"text/xml-external-parsed-entity as US-ASCII", "text/xml-external-parsed-entity", "\xE9",
+     u"\uFFFD"},
+    {"text/xml with charset", "text/xml; charset=utf-8", kTestUtf8, u"Тест"},
+    {"html meta charset", "text/html",
+     "<html><head><meta charset=\"windows-1251\"></head><body>" + kTest1251 + "</body></html>",
+     u"<html><head><meta charset=\"windows-1251\"></head><body>Тест</body></html>"},
+    {"html meta charset over header", "text/html; charset=iso-8859-1",
+     "<html><head><meta charset=utf-8><title>" + kTestUtf8 + "</title></head></html>",
+     u"<html><head><meta charset=utf-8><title>Тест</title></head></html>"},
+    {"html http-equiv meta", "text/html",
+     "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">"
+     "</head><body>" + kTestKoi8 + "</body></html>",
+     u"<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=koi8-r\">"
+     u"</head><body>Тест</body></html>"},
+    {"html meta outside the head ignored", "text/html",
+     "<html><head></head><body><meta charset=utf-8>\xE9</body></html>",
+     u"<html><head></head><body><meta charset=utf-8>\u00E9</body></html>"},
+    {"html without meta uses the header", "text/html; charset=windows-1251",
+     "<p>" + kTest1251 + "</p>", u"<p>Тест</p>"},
+    {"xhtml meta charset", "application/xhtml+xml",
+     "<html><head><meta charset=\"windows-1251\"/></head><body>" + kTest1251 + "</body></html>",
+     u"<html><head><meta charset=\"windows-1251\"/></head><body>Тест</body></html>"},
+    {"xml declaration", "application/xml",
+     "<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>" + kTest1251 + "</a>",
+     u"<?xml version=\"1.0\" encoding=\"windows-1251\"?><a>Тест</a>"},
+    {"xml default UTF-8 over header", "application/xml; charset=windows-1251",
+     "<a>" + kTestUtf8 + "</a>", u"<a>Тест</a>"},
+    {"xml UTF-8 byte-order mark kept", "application/xml", "\xEF\xBB\xBF<a/>", u"\uFEFF<a/>"},
+    {"xml UTF-16LE byte-order mark kept", "application/xml",
+     std::string("\xFF\xFE<\0a\0/\0>\0", 10), u"\uFEFF<a/>"},
+    {"other xml type", "application/rss+xml", "<a>" + kTestUtf8 + "</a>", u"<a>Тест</a>"},
+    {"byte-order mark kept", "text/plain; charset=utf-8", "\xEF\xBB\xBFhi", u"\uFEFFhi"},
+    {"nothing trimmed", "text/plain; charset=utf-8", " \t x \r\n", u" \t x \r\n"},
+    {"invalid UTF-8 byte replaced, rest kept", "text/plain; charset=utf-8",
+     "ab\xFF" + kTestUtf8, u"ab\uFFFDТест"},
+    {"cut UTF-8 sequence at the end", "application/json; charset=utf-8", "ab\xD0", u"ab\uFFFD"},
+    {"invalid byte of a multibyte charset", "text/plain; charset=Shift_JIS", "a\xA0" "b",
+     u"a\uFFFDb"},
+    {"byte outside US-ASCII", "text/plain; charset=us-ascii", "a\xE9" "b", u"a\uFFFDb"},
+};
+
+TEST(BodyDecodingTest, DecodesTheTable) {
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decode_body(c.content_type, c.body), c.text);
+    }
+}
+
+}  // namespace

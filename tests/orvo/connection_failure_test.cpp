@@ -1,0 +1,175 @@
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fake_register.h"
+#include "orvo/answer_reader.h"
+#include "orvo/errors.h"
+#include "orvo/exchange.h"
+#include "orvo/orvo.h"
+#include "throws.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using orvo::test::action;
+using orvo::test::fake_register;
+using orvo::test::http_answer;
+
+constexpr auto kShortWait = 200ms;
+const char kTimedOut[] = "Socket Error # 10060\r\nConnection timed out.";
+
+// A port on 127.0.0.1 that nobody listens on.
+std::uint16_t closed_port() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), len), 0);
+    EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
+    ::close(fd);
+    return ntohs(addr.sin_port);
+}
+
+std::u16string as_text(std::uint16_t port) {
+    std::string digits = std::to_string(port);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+class ConnectionFailureTest : public testing::Test {
+protected:
+    std::u16string address() const { return u"http://127.0.0.1:" + fake.port_text() + u"/apicheck"; }
+    std::u16string exchange() const {
+        return orvo::detail::exchange(address(), {u"key="}, kShortWait);
+    }
+
+    fake_register fake;
+};
+
+TEST(ConnectionRefusedTest, ClosedPortIsRefused) {
+    EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1", as_text(closed_port()), u""),
+                     orvo::socket_error, "Socket Error # 10061\r\nConnection refused.");
+}
+
+TEST_F(ConnectionFailureTest, RegisterClosingBeforeAWholeStatusLine) {
+    const std::vector<action> scripts[] = {
+        {action::close()},
+        {action::read_request(), action::close()},
+        {action::read_request(), action::send("HTTP/1.1 200 O"), action::close()},
+    };
+    for (std::size_t i = 0; i < std::size(scripts); ++i) {
+        SCOPED_TRACE(i);
+        fake.script(scripts[i]);
+        EXPECT_THROW_MSG(exchange(), orvo::connection_closed, "Connection Closed Gracefully.");
+    }
+}
+
+struct silence_case {
+    const char* name;
+    std::vector<action> script;
+};
+
+const silence_case kSilences[] = {
+    {"AfterTheRequest", {action::read_request(), action::hold()}},
+    {"WithoutReadingTheRequest", {action::hold()}},
+    {"InTheHead",
+     {action::read_request(), action::send("HTTP/1.1 200 OK\r\nContent-Len"), action::hold()}},
+    {"InTheBody",
+     {action::read_request(), action::send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"),
+      action::hold()}},
+    {"BetweenChunks",
+     {action::read_request(),
+      action::send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n"),
+      action::hold()}},
+};
+
+class SilentRegisterTest : public ConnectionFailureTest,
+                           public testing::WithParamInterface<silence_case> {};
+
+TEST_P(SilentRegisterTest, TimesOut) {
+    fake.script(GetParam().script);
+    EXPECT_THROW_MSG(exchange(), orvo::socket_error, kTimedOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Silences, SilentRegisterTest, testing::ValuesIn(kSilences),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ConnectionFailureTest, SlowRegisterIsNotATimeout) {
+    // Each byte comes well within the wait, the whole answer does not.
+    fake.script({action::read_request(),
+                 action::drip(http_answer("HTTP/1.1 200 OK", "slow"), 5ms)});
+    EXPECT_EQ(exchange(), u"slow");
+}
+
+TEST_F(ConnectionFailureTest, ResetInTheMiddleOfTheBody) {
+    fake.script({action::read_request(),
+                 action::send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"),
+                 action::pause(50ms), action::reset()});
+    EXPECT_THROW_MSG(exchange(), orvo::socket_error,
+                     "Socket Error # 10054\r\nConnection reset by peer.");
+}
+
+TEST_F(ConnectionFailureTest, ResetWhileSendingIsASocketErrorNotASignal) {
+    fake.script({action::reset()});
+    std::vector<std::u16string> fields{u"print=" + std::u16string(4 << 20, u'a'), u"key="};
+    EXPECT_THROW(orvo::detail::exchange(address(), fields, kShortWait), orvo::socket_error);
+}
+
+TEST_F(ConnectionFailureTest, CompleteAnswerEndsWithoutWaitingForClose) {
+    struct complete_case {
+        std::string raw;
+        std::u16string text;
+    };
+    const complete_case cases[] = {
+        {http_answer("HTTP/1.1 200 OK", "done"), u"done"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n4\r\ndone\r\n0\r\n\r\n", u"done"},
+        {"HTTP/1.1 204 No Content\r\n\r\n", u""},
+        {"HTTP/1.1 304 Not Modified\r\n\r\n", u"HTTP/1.1 304 Not Modified"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.raw);
+        fake.script({action::read_request(), action::send(c.raw), action::hold()});
+        EXPECT_EQ(exchange(), c.text);
+    }
+}
+
+TEST_F(ConnectionFailureTest, EndlessBodyIsTooLarge) {
+    fake.script({action::read_request(), action::send("HTTP/1.1 200 OK\r\n\r\n"),
+                 action::flood(std::string(64 << 10, 'a'),
+                               orvo::detail::kMaxBodyBytes + (4u << 20))});
+    EXPECT_THROW_MSG(exchange(), orvo::protocol_error, "Response too large");
+}
+
+TEST_F(ConnectionFailureTest, EndlessLineExceedsTheLineLimit) {
+    fake.script({action::read_request(), action::send("HTTP/1.1 200 OK\r\nX: "),
+                 action::flood(std::string(1024, 'a'), 1u << 20)});
+    EXPECT_THROW_MSG(exchange(), orvo::protocol_error, "Max line length exceeded.");
+}
+
+TEST_F(ConnectionFailureTest, EmptyHostOrZeroPortFailBeforeConnecting) {
+    EXPECT_THROW_MSG(orvo::check_state(u"", fake.port_text(), u""), orvo::address_error,
+                     "A Host is required");
+    EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1", u"0", u""), orvo::address_error,
+                     "A Port is required");
+}
+
+TEST_F(ConnectionFailureTest, ControlCharacterInHostOrPortSendsNothing) {
+    EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1", fake.port_text() + u"\r\nX-Injected: 1", u""),
+                     orvo::address_error, "Invalid character in host or port");
+    EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1\n", fake.port_text(), u""),
+                     orvo::address_error, "Invalid character in host or port");
+    // Connections are served in turn, so this one's request shows any earlier one too.
+    orvo::check_state(u"127.0.0.1", fake.port_text(), u"after");
+    ASSERT_EQ(fake.requests().size(), 1u);
+    EXPECT_NE(fake.last_request().find("key=after"), std::string::npos);
+}
+
+}  // namespace

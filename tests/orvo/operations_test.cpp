@@ -1,0 +1,76 @@
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fake_register.h"
+#include "orvo/orvo.h"
+#include "request_parts.h"
+
+namespace {
+
+using orvo::test::fake_register;
+using orvo::test::http_answer;
+using orvo::test::request_body;
+using orvo::test::request_line;
+
+TEST(BaseUrlTest, JoinsHostAndPortAsTyped) {
+    EXPECT_EQ(orvo::base_url(u"192.168.0.1", u"8080"), u"http://192.168.0.1:8080/");
+    EXPECT_EQ(orvo::base_url(u"", u""), u"http://:/");
+    EXPECT_EQ(orvo::base_url(u" h ", u" 80 "), u"http:// h : 80 /");
+}
+
+struct operation_case {
+    const char* name;
+    std::function<std::u16string(const std::u16string& host, const std::u16string& port)> call;
+    std::string request_line;
+    std::string body;
+};
+
+const operation_case kOperations[] = {
+    {"check_state", [](auto& h, auto& p) { return orvo::check_state(h, p, u"K 1"); },
+     "POST /apicheck HTTP/1.0", "key=K+1"},
+    {"sale", [](auto& h, auto& p) { return orvo::sale(h, p, u"10", u"20", u"K 1", u"p", 32); },
+     "POST /api/ HTTP/1.0", "sale=10&cash=20&print=p&key=K+1"},
+    {"get_catalogs", [](auto& h, auto& p) { return orvo::get_catalogs(h, p, u"K 1"); },
+     "POST /dump/table/catalog HTTP/1.0", "key=K+1"},
+    {"get_items", [](auto& h, auto& p) { return orvo::get_items(h, p, u"K 1"); },
+     "POST /dump/table/items HTTP/1.0", "key=K+1"},
+    {"get_taxes", [](auto& h, auto& p) { return orvo::get_taxes(h, p, u"K 1"); },
+     "POST /dump/table/taxes HTTP/1.0", "key=K+1"},
+    {"get_cashiers", [](auto& h, auto& p) { return orvo::get_cashiers(h, p, u"K 1"); },
+     "POST /dump/table/cashiers HTTP/1.0", "key=K+1"},
+    {"get_shifts", [](auto& h, auto& p) { return orvo::get_shifts(h, p, u"K 1"); },
+     "POST /dump/table/shifts HTTP/1.0", "key=K+1"},
+    {"get_shift_cheques",
+     [](auto& h, auto& p) { return orvo::get_shift_cheques(h, p, u"7", u"K 1"); },
+     "POST /dump/table/shifts/7/cheques HTTP/1.0", "key=K+1"},
+    {"get_shift_sales",
+     [](auto& h, auto& p) { return orvo::get_shift_sales(h, p, u"5", u"K 1"); },
+     "POST /dump/table/shifts/5/sales HTTP/1.0", "key=K+1"},
+    {"get_transaction",
+     [](auto& h, auto& p) { return orvo::get_transaction(h, p, u"42", u"K 1"); },
+     "POST /dump/transaction/42 HTTP/1.0", "key=K+1"},
+};
+
+TEST(OperationsTest, EachPostsToItsPathWithKeyLast) {
+    fake_register fake;
+    fake.answer(http_answer("HTTP/1.1 200 OK", "answer", "text/plain"));
+    for (const auto& op : kOperations) {
+        SCOPED_TRACE(op.name);
+        EXPECT_EQ(op.call(u"127.0.0.1", fake.port_text()), u"answer");
+        EXPECT_EQ(request_line(fake.last_request()), op.request_line);
+        EXPECT_EQ(request_body(fake.last_request()), op.body);
+    }
+    EXPECT_EQ(fake.requests().size(), std::size(kOperations));
+}
+
+TEST(OperationsTest, FieldValuesAreSentUnchanged) {
+    fake_register fake;
+    orvo::sale(u"127.0.0.1", fake.port_text(), u" 1 ", u"", u"", u" ", 32);
+    EXPECT_EQ(request_body(fake.last_request()), "sale=+1+&cash=&print=+&key=");
+    orvo::sale(u"127.0.0.1", fake.port_text(), u"1=2", u"3&4", u"a\r\nb", u"", 32);
+    EXPECT_EQ(request_body(fake.last_request()), "sale=1%3D2&cash=3%264&key=a%0D%0Ab");
+}
+
+}  // namespace
