@@ -46,7 +46,9 @@ std::u16string as_text(std::uint16_t port) {
 
 class ConnectionFailureTest : public testing::Test {
 protected:
-    std::u16string address() const { return u"http://127.0.0.1:" + fake.port_text() + u"/apicheck"; }
+    std::u16string address() const {
+        return u"http://127.0.0.1:" + fake.port_text() + u"/apicheck";
+    }
     std::u16string exchange() const {
         return orvo::detail::exchange(address(), {u"key="}, kShortWait);
     }
@@ -105,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Silences, SilentRegisterTest, testing::ValuesIn(kSilenc
 TEST_F(ConnectionFailureTest, SlowRegisterIsNotATimeout) {
     // Each byte comes well within the wait, the whole answer does not.
     fake.script({action::read_request(),
-                 action::drip(http_answer("HTTP/1.1 200 OK", "slow"), 5ms)});
+                 action::drip("HTTP/1.0 200 OK\r\n\r\nslow", 10ms), action::close()});
     EXPECT_EQ(exchange(), u"slow");
 }
 

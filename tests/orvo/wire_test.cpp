@@ -159,8 +159,13 @@ TEST_F(WireTest, AnswerReachesTheCaller) {
         {http_answer("HTTP/1.1 404 Not Found", "-7"), u"HTTP/1.1 404 Not Found"},
         {"HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n",
          u"HTTP/1.1 302 Found"},
-        {http_answer("HTTP/1.1 500 \xCE\xF8\xE8\xE1\xEA\xE0", ""), u"HTTP/1.1 500 \uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {http_answer("HTTP/1.1 500 \xCE\xF8\xE8\xE1\xEA\xE0", ""),
+         u"HTTP/1.1 500 \uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"HTTP/1.0 200 OK\r\n\r\nuntil close", u"until close"},
+        {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\ncut", u"cut"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "2\r\nch\r\n4\r\nunks\r\n0\r\n\r\n",
+         u"chunks"},
         {"HTTP/1.1 100 Continue\r\n\r\n" + http_answer("HTTP/1.1 200 OK", "after"), u"after"},
     };
     for (const auto& c : cases) {
