@@ -33,14 +33,15 @@ address_parts split_address(std::u16string_view address) {
     }
 
     // The host ends at the port's ":" (outside IPv6 brackets), or at the path.
-    std::size_t host_end;
+    // Text after "]" stays in the host: cut there, it would start the
+    // request line's target without its "/".
+    std::size_t search_from = 0;
     if (!rest.empty() && rest.front() == u'[') {
         const auto close = rest.find(u']');
-        host_end = close == rest.npos ? rest.size() : close + 1;
-    } else {
-        host_end = rest.find(u':');
-        if (host_end == rest.npos) host_end = std::min(rest.find(u'/'), rest.size());
+        search_from = close == rest.npos ? rest.size() : close + 1;
     }
+    std::size_t host_end = rest.find(u':', search_from);
+    if (host_end == rest.npos) host_end = std::min(rest.find(u'/', search_from), rest.size());
     parts.host = rest.substr(0, host_end);
     rest.remove_prefix(host_end);
 
