@@ -58,6 +58,9 @@ public:
         throw protocol_error("Max line length exceeded.");
     }
 
+    // True when the peer has closed and every byte was taken.
+    bool at_end() { return pos_ == buf_.size() && !fill(); }
+
     // Appends up to n bytes to out, fewer when the peer closes first.
     // Returns false when it closed.
     bool append(std::string& out, std::size_t n) {
@@ -80,11 +83,20 @@ public:
     }
 
 private:
-    // Grows at most to the body limit, so a flood is refused near the limit
-    // rather than at twice it.
+    // Doubles, but never past the body limit, so a flood is refused near the
+    // limit rather than at twice it. reserve() itself rounds a smaller step up
+    // to twice the old capacity; only a fresh string takes the exact size.
     static void reserve_for(std::string& out, std::size_t size) {
         if (size <= out.capacity()) return;
-        out.reserve(std::min(std::max(size, out.capacity() * 2), kMaxBodyBytes + 1));
+        const std::size_t wanted = std::max(size, std::min(out.capacity() * 2, kMaxBodyBytes));
+        if (wanted >= out.capacity() * 2) {
+            out.reserve(wanted);
+            return;
+        }
+        std::string exact;
+        exact.reserve(wanted);
+        exact.append(out);
+        out.swap(exact);
     }
 
     bool fill() {
@@ -208,17 +220,18 @@ void read_chunked(stream& in, head_reader& head, std::string& body) {
     }
 }
 
+void read_to_close(stream& in, std::string& body) {
+    // The byte past the limit is only looked for, so the body never outgrows it.
+    if (in.append(body, kMaxBodyBytes) && !in.at_end()) too_large();
+}
+
 void read_counted(stream& in, std::uint64_t length, std::string& body) {
     // A body cut short by a close is taken as far as it came.
     if (length <= kMaxBodyBytes) {
         in.append(body, length);
         return;
     }
-    if (in.append(body, kMaxBodyBytes + 1)) too_large();
-}
-
-void read_to_close(stream& in, std::string& body) {
-    if (in.append(body, kMaxBodyBytes + 1)) too_large();
+    read_to_close(in, body);
 }
 
 bool has_body(int status) {
