@@ -1,0 +1,123 @@
+// A register that breaks the protocol on purpose: every case ends in a clear
+// error, and where a bound is hit, the error names it.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "failure.h"
+#include "fake_register.h"
+#include "orvo/answer_reader.h"
+#include "orvo/errors.h"
+#include "orvo/exchange.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using orvo::detail::kMaxBodyBytes;
+using orvo::test::action;
+using orvo::test::failure;
+
+constexpr auto kShortWait = 200ms;
+const std::string kChunkedHead = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+const std::string kBlock(64 << 10, 'x');
+// Enough to pass every limit; the fake register stops sending once the client leaves.
+constexpr std::uint64_t kPastTheBodyLimit = kMaxBodyBytes + (4u << 20);
+constexpr std::uint64_t kPastTheHeadLimits = 4u << 20;
+
+const failure kClosed{&typeid(orvo::connection_closed), "Connection Closed Gracefully."};
+const failure kReset{&typeid(orvo::socket_error), "Socket Error # 10054\r\nConnection reset by peer."};
+const failure kTimedOut{&typeid(orvo::socket_error), "Socket Error # 10060\r\nConnection timed out."};
+const failure kBadChunkSize{&typeid(orvo::protocol_error), "Invalid chunk size"};
+const failure kTooLarge{&typeid(orvo::protocol_error), "Response too large"};
+const failure kTooManyLines{&typeid(orvo::protocol_error), "Too many header lines"};
+
+std::vector<action> answering(std::vector<action> then) {
+    then.insert(then.begin(), action::read_request());
+    return then;
+}
+
+std::string chunk_of(const std::string& size_line) {
+    return kChunkedHead + size_line + "\r\n" + kBlock.substr(0, 16) + "\r\n0\r\n\r\n";
+}
+
+struct hostile_case {
+    const char* name;
+    std::vector<action> script;
+    failure expected;
+};
+
+const hostile_case kCases[] = {
+    {"ResetInAChunk",
+     answering({action::send(kChunkedHead + "10\r\nabc"), action::pause(50ms), action::reset()}),
+     kReset},
+    {"CloseInAChunk", answering({action::send(kChunkedHead + "10\r\nabc"), action::close()}),
+     kClosed},
+    {"CloseBeforeTheChunkLineEnd",
+     answering({action::send(kChunkedHead + "3\r\nabc"), action::close()}), kClosed},
+    {"CloseBeforeTheLastChunk",
+     answering({action::send(kChunkedHead + "3\r\nabc\r\n"), action::close()}), kClosed},
+    {"ChunkSizeNotHex", answering({action::send(chunk_of("1g")), action::close()}),
+     kBadChunkSize},
+    {"ChunkSizeNegative", answering({action::send(chunk_of("-10")), action::close()}),
+     kBadChunkSize},
+    {"ChunkSizeEmpty", answering({action::send(chunk_of("")), action::close()}), kBadChunkSize},
+    {"ChunkSizeOver64Bits",
+     answering({action::send(chunk_of("10000000000000010")), action::close()}), kBadChunkSize},
+    {"ChunkSizeAt64Bits", answering({action::send(chunk_of("FFFFFFFFFFFFFFFF")), action::close()}),
+     kTooLarge},
+    {"ChunkSizeOverTheBodyLimit", answering({action::send(chunk_of("4000001")), action::close()}),
+     kTooLarge},
+    {"EndlessHeaderBlock",
+     answering({action::send("HTTP/1.1 200 OK\r\n"),
+                action::flood("X-Filler: 1\r\n", kPastTheHeadLimits)}),
+     kTooManyLines},
+    {"StormOf100Continue",
+     answering({action::flood("HTTP/1.1 100 Continue\r\n\r\n", kPastTheHeadLimits)}),
+     kTooManyLines},
+    {"EndlessBodyWithContentLength",
+     answering({action::send("HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n"),
+                action::flood(kBlock, kPastTheBodyLimit)}),
+     kTooLarge},
+    {"EndlessChunkedBody",
+     answering({action::send(kChunkedHead),
+                action::flood("10000\r\n" + kBlock + "\r\n", kPastTheBodyLimit)}),
+     kTooLarge},
+};
+
+class RegisterTest : public testing::Test {
+protected:
+    std::u16string exchange() const {
+        return orvo::detail::exchange(u"http://127.0.0.1:" + fake.port_text() + u"/apicheck",
+                                      {u"key="}, kShortWait);
+    }
+
+    orvo::test::fake_register fake;
+};
+
+class HostileRegisterTest : public RegisterTest, public testing::WithParamInterface<hostile_case> {};
+
+TEST_P(HostileRegisterTest, EndsInAClearError) {
+    fake.script(GetParam().script);
+    orvo::test::expect_failure([this] { exchange(); }, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileRegisterTest, testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RegisterTest, SilenceEndsAfterTheGivenWaitNotTheDefault) {
+    fake.script({action::read_request(), action::hold()});
+    const auto start = std::chrono::steady_clock::now();
+    orvo::test::expect_failure([this] { exchange(); }, kTimedOut);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, orvo::detail::kIdleTimeout / 4);
+}
+
+TEST_F(RegisterTest, ContentLengthFarBeyondWhatCameIsAcceptedAsFarAsItCame) {
+    fake.script(answering(
+        {action::send("HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\npart"),
+         action::close()}));
+    EXPECT_EQ(exchange(), u"part");
+}
+
+}  // namespace
