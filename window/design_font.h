@@ -1,0 +1,8 @@
+// The window's font as designed: "MS Sans Serif" at 11 pixels.
+#pragma once
+
+class QWidget;
+
+// Linux has no "MS Sans Serif"; FreeSans stands in because its widths match
+// the design's, where the usual fallback is wide enough to cut captions.
+void apply_design_font(QWidget& form);
