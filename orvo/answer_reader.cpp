@@ -145,10 +145,13 @@ public:
     explicit head_reader(stream& in) : in_(in) {}
 
     std::string status_line() {
-        auto text = next();
+        auto text = in_.line();
         if (!text) throw connection_closed();
         return std::string(*text);
     }
+
+    // An interim answer's status line counts against the header-line limit.
+    void interim_answer_read() { count(); }
 
     // Header lines up to the empty line that ends them.
     std::vector<header> headers() {
@@ -174,9 +177,17 @@ public:
     }
 
 private:
+    // Counts what the limit covers: header and trailer lines, and the status
+    // lines of interim answers, so that neither kind can go on forever.
+    // Empty lines end a block and cost nothing.
     std::optional<std::string_view> next() {
+        auto text = in_.line();
+        if (text && !text->empty()) count();
+        return text;
+    }
+
+    void count() {
         if (++lines_ > kMaxHeaderLines) throw protocol_error("Too many header lines");
-        return in_.line();
     }
 
     stream& in_;
@@ -255,6 +266,7 @@ answer read_answer(byte_source& source) {
         reply.status = status_code(reply.status_line);
         reply.headers = head.headers();
         if (reply.status != 100) break;
+        head.interim_answer_read();
     }
     if (!has_body(reply.status)) return reply;
 
