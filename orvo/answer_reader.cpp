@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <memory>
 #include <optional>
 
 #include "orvo/errors.h"
@@ -11,6 +13,9 @@ namespace orvo::detail {
 namespace {
 
 constexpr std::size_t kReadSize = 64 * 1024;
+// More is read only while the unread bytes fit in one line (and its CR), so
+// the buffer is never outgrown.
+constexpr std::size_t kBufferSize = kMaxLineBytes + 2 + kReadSize;
 
 bool iequals(std::string_view a, std::string_view b) {
     return a.size() == b.size() &&
@@ -37,48 +42,57 @@ std::string_view trim_blanks(std::string_view s) {
 // Buffered reading of lines and counted bytes from a source.
 class stream {
 public:
-    explicit stream(byte_source& source) : source_(source) {}
+    explicit stream(byte_source& source)
+        : source_(source), buf_(std::make_unique_for_overwrite<char[]>(kBufferSize)) {}
 
     // The next line without its LF and a CR before it; nullopt when the peer
     // closed before the LF. The view lives until the next call.
     std::optional<std::string_view> line() {
         for (;;) {
-            const auto lf = buf_.find('\n', scanned_);
-            if (lf != buf_.npos) {
-                std::string_view text(buf_.data() + pos_, lf - pos_);
+            const auto lf = std::string_view(buf_.get(), end_).find('\n', scanned_);
+            if (lf != std::string_view::npos) {
+                std::string_view text(buf_.get() + pos_, lf - pos_);
                 if (!text.empty() && text.back() == '\r') text.remove_suffix(1);
                 if (text.size() > kMaxLineBytes) break;
                 pos_ = scanned_ = lf + 1;
                 return text;
             }
-            scanned_ = buf_.size();
-            if (buf_.size() - pos_ > kMaxLineBytes + 1) break;
+            scanned_ = end_;
+            if (end_ - pos_ > kMaxLineBytes + 1) break;
             if (!fill()) return std::nullopt;
         }
         throw protocol_error("Max line length exceeded.");
     }
 
     // True when the peer has closed and every byte was taken.
-    bool at_end() { return pos_ == buf_.size() && !fill(); }
+    bool at_end() { return pos_ == end_ && !fill(); }
 
     // Appends up to n bytes to out, fewer when the peer closes first.
     // Returns false when it closed.
     bool append(std::string& out, std::size_t n) {
-        const std::size_t buffered = std::min(n, buf_.size() - pos_);
-        out.append(buf_, pos_, buffered);
+        const std::size_t buffered = std::min(n, end_ - pos_);
+        out.append(buf_.get() + pos_, buffered);
         pos_ += buffered;
         scanned_ = std::max(scanned_, pos_);
         n -= buffered;
+        // resize() zero-fills, so room is made once per growth and read into
+        // until full, rather than made anew for every read.
+        std::size_t used = out.size();
         while (n > 0) {
-            const std::size_t old = out.size();
-            const std::size_t want = std::min(n, kReadSize);
-            reserve_for(out, old + want);
-            out.resize(old + want);
-            const std::size_t got = source_.read(out.data() + old, want);
-            out.resize(old + got);
-            if (got == 0) return false;
+            if (used == out.size()) {
+                const std::size_t room = std::max(kReadSize, out.capacity() - used);
+                reserve_for(out, used + std::min(n, room));
+                out.resize(used + std::min(n, room));
+            }
+            const std::size_t got = source_.read(out.data() + used, std::min(n, out.size() - used));
+            if (got == 0) {
+                out.resize(used);
+                return false;
+            }
+            used += got;
             n -= got;
         }
+        out.resize(used);
         return true;
     }
 
@@ -101,20 +115,21 @@ private:
 
     bool fill() {
         if (pos_ > 0) {
-            buf_.erase(0, pos_);
+            std::memmove(buf_.get(), buf_.get() + pos_, end_ - pos_);
+            end_ -= pos_;
             scanned_ -= pos_;
             pos_ = 0;
         }
-        const std::size_t old = buf_.size();
-        buf_.resize(old + kReadSize);
-        const std::size_t got = source_.read(buf_.data() + old, kReadSize);
-        buf_.resize(old + got);
+        const std::size_t got = source_.read(buf_.get() + end_, kReadSize);
+        end_ += got;
         return got > 0;
     }
 
     byte_source& source_;
-    std::string buf_;
+    // Left uninitialized: zero-filling it cost more than a small answer's parsing.
+    std::unique_ptr<char[]> buf_;
     std::size_t pos_ = 0;      // first unread byte
+    std::size_t end_ = 0;      // end of the bytes read
     std::size_t scanned_ = 0;  // searched for LF up to here
 };
 
