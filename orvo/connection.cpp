@@ -3,10 +3,11 @@
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -106,37 +107,41 @@ connection::connection(std::u16string_view host, std::uint16_t port,
     const endpoint ep = resolve(host, port);
     fd_ = ::socket(ep.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd_ < 0) throw socket_error_from_errno(errno);
-    // The system's own connect attempt decides how long to wait.
-    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&ep.address), ep.length) != 0) {
-        const int err = errno;
+    const auto give_up = [this](int err) {
         ::close(fd_);
         fd_ = -1;
         throw socket_error_from_errno(err);
-    }
+    };
+    // The system's own connect attempt decides how long to wait.
+    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&ep.address), ep.length) != 0)
+        give_up(errno);
+    // The idle wait is set only now, as it would bound connecting too. Blocking
+    // calls with a timeout cost one system call each, where poll first costs two.
+    // A zero timeval would mean no limit at all.
+    const auto ms = std::max<std::int64_t>(idle_timeout_.count(), 1);
+    const timeval wait{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
+    if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0 ||
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0)
+        give_up(errno);
 }
 
 connection::~connection() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-void connection::wait_for(short events) {
-    pollfd p{fd_, events, 0};
-    for (;;) {
-        const int rc = ::poll(&p, 1, static_cast<int>(idle_timeout_.count()));
-        if (rc > 0) return;
-        if (rc == 0) throw socket_error_from_errno(ETIMEDOUT);
-        if (errno != EINTR) throw socket_error_from_errno(errno);
-    }
+// A call that times out fails with EAGAIN; the user sees a timed-out connection.
+[[noreturn]] void connection::fail(int errno_value) {
+    throw socket_error_from_errno(errno_value == EAGAIN || errno_value == EWOULDBLOCK ? ETIMEDOUT
+                                                                                      : errno_value);
 }
 
 void connection::send_all(std::string_view bytes) {
     while (!bytes.empty()) {
-        wait_for(POLLOUT);
         // A register that reset the connection must give an error, not SIGPIPE.
-        const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent < 0) {
-            if (errno == EINTR || errno == EAGAIN) continue;
-            throw socket_error_from_errno(errno);
+            if (errno == EINTR) continue;
+            fail(errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
@@ -144,10 +149,9 @@ void connection::send_all(std::string_view bytes) {
 
 std::size_t connection::read(char* buffer, std::size_t size) {
     for (;;) {
-        wait_for(POLLIN);
-        const ssize_t got = ::recv(fd_, buffer, size, MSG_DONTWAIT);
+        const ssize_t got = ::recv(fd_, buffer, size, 0);
         if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR && errno != EAGAIN) throw socket_error_from_errno(errno);
+        if (errno != EINTR) fail(errno);
     }
 }
 

@@ -23,7 +23,7 @@ public:
     std::size_t read(char* buffer, std::size_t size) override;
 
 private:
-    void wait_for(short events);
+    [[noreturn]] static void fail(int errno_value);
 
     int fd_ = -1;
     std::chrono::milliseconds idle_timeout_;
