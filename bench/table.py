@@ -18,6 +18,7 @@ FIGURES = [
     ("10 MB no charset vs bare+widening", "large/bytes_length/ours", "large/bytes_length/bare", 1.2),
     ("window: 10 MB shown vs bare QPlainTextEdit", "window/show/ours", "window/show/bare", 1.1),
     ("window: start to first paint vs bare window", "window/start/ours", "window/start/bare", 1.2),
+    ("window: start vs bare window in the design font", "window/start/ours", "window/start/bare_font", None),
 ]
 
 

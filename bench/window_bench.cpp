@@ -2,7 +2,8 @@
 //   window_bench show          10 MB shown: set the text, until the paint of
 //                              `response` ends; ours and a bare QPlainTextEdit
 //   window_bench start         process start to first paint, ours and a bare
-//                              window with as many widgets of each kind
+//                              window with as many widgets of each kind, also
+//                              in the form's designed font
 // Prints "name median_us" lines. Runs offscreen.
 #include <spawn.h>
 #include <sys/wait.h>
@@ -25,6 +26,7 @@
 
 #include "Unit1.h"
 #include "answers.h"
+#include "design_font.h"
 #include "orvo/charset_conversion.h"
 #include "response_box.h"
 
@@ -155,6 +157,9 @@ int first_paint(int argc, char** argv) {
         k.width = std::atoi(argv[7]);
         k.height = std::atoi(argv[8]);
         fill_bare(*window, k);
+        // The same window in the form's designed font: what is left of the
+        // gap once the font is paid for on both sides.
+        if (std::string(argv[2]) == "bare-font") apply_design_font(*window);
     }
     paint_watch watch(*window);
     window->show();
@@ -196,22 +201,25 @@ void start_figure(const char* self) {
         k = kinds_of(form);
     }
     const std::vector<std::string> ours{self, "first-paint", "ours"};
-    const std::vector<std::string> bare{self,
+    const auto bare = [&](const char* kind) {
+        return std::vector<std::string>{self,
                                         "first-paint",
-                                        "bare",
+                                        kind,
                                         std::to_string(k.labels),
                                         std::to_string(k.line_edits),
                                         std::to_string(k.text_edits),
                                         std::to_string(k.buttons),
                                         std::to_string(k.width),
                                         std::to_string(k.height)};
-    std::vector<double> ours_us, bare_us;
+    };
+    std::vector<double> ours_us, bare_us, bare_font_us;
     for (int i = 0; i < kStarts; ++i) {
         ours_us.push_back(spawn_until_first_paint(ours));
-        bare_us.push_back(spawn_until_first_paint(bare));
+        bare_us.push_back(spawn_until_first_paint(bare("bare")));
+        bare_font_us.push_back(spawn_until_first_paint(bare("bare-font")));
     }
-    std::printf("window/start/ours %.0f\nwindow/start/bare %.0f\n", median(ours_us),
-                median(bare_us));
+    std::printf("window/start/ours %.0f\nwindow/start/bare %.0f\nwindow/start/bare_font %.0f\n",
+                median(ours_us), median(bare_us), median(bare_font_us));
 }
 
 }  // namespace
