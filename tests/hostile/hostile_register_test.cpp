@@ -32,6 +32,7 @@ const failure kTimedOut{&typeid(orvo::socket_error), "Socket Error # 10060\r\nCo
 const failure kBadChunkSize{&typeid(orvo::protocol_error), "Invalid chunk size"};
 const failure kTooLarge{&typeid(orvo::protocol_error), "Response too large"};
 const failure kTooManyLines{&typeid(orvo::protocol_error), "Too many header lines"};
+const failure kLineTooLong{&typeid(orvo::protocol_error), "Max line length exceeded."};
 
 std::vector<action> answering(std::vector<action> then) {
     then.insert(then.begin(), action::read_request());
@@ -69,6 +70,8 @@ const hostile_case kCases[] = {
      kTooLarge},
     {"ChunkSizeOverTheBodyLimit", answering({action::send(chunk_of("4000001")), action::close()}),
      kTooLarge},
+    {"EndlessStatusLine", answering({action::flood("HTTP/1.1 200 ", kPastTheHeadLimits)}),
+     kLineTooLong},
     {"EndlessHeaderBlock",
      answering({action::send("HTTP/1.1 200 OK\r\n"),
                 action::flood("X-Filler: 1\r\n", kPastTheHeadLimits)}),
