@@ -1,11 +1,11 @@
 #include "orvo/answer_reader.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <memory>
 #include <optional>
 
+#include "orvo/content_type.h"
 #include "orvo/errors.h"
 
 namespace orvo::detail {
@@ -17,17 +17,11 @@ constexpr std::size_t kReadSize = 64 * 1024;
 // the buffer is never outgrown.
 constexpr std::size_t kBufferSize = kMaxLineBytes + 2 + kReadSize;
 
-bool iequals(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
+// Header names are ASCII: std::tolower would follow the program's locale,
+// which the window takes from the user's environment.
 bool icontains(std::string_view haystack, std::string_view needle) {
     for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i)
-        if (iequals(haystack.substr(i, needle.size()), needle)) return true;
+        if (iequals_ascii(haystack.substr(i, needle.size()), needle)) return true;
     return false;
 }
 
@@ -268,7 +262,7 @@ bool has_body(int status) {
 
 std::string_view answer::header_value(std::string_view name) const {
     for (const auto& h : headers)
-        if (iequals(h.name, name)) return h.value;
+        if (iequals_ascii(h.name, name)) return h.value;
     return {};
 }
 
