@@ -70,11 +70,14 @@ public:
         scanned_ = std::max(scanned_, pos_);
         n -= buffered;
         // resize() zero-fills, so room is made once per growth and read into
-        // until full, rather than made anew for every read.
+        // until full, rather than made anew for every read. It never outgrows
+        // what came so far: a reserved Content-Length is touched only as the
+        // bytes arrive.
         std::size_t used = out.size();
         while (n > 0) {
             if (used == out.size()) {
-                const std::size_t room = std::max(kReadSize, out.capacity() - used);
+                const std::size_t room =
+                    std::max(kReadSize, std::min(out.capacity() - used, used));
                 reserve_for(out, used + std::min(n, room));
                 out.resize(used + std::min(n, room));
             }
@@ -248,6 +251,9 @@ void read_to_close(stream& in, std::string& body) {
 void read_counted(stream& in, std::uint64_t length, std::string& body) {
     // A body cut short by a close is taken as far as it came.
     if (length <= kMaxBodyBytes) {
+        // Reserved, not touched: the memory is the register's word, the pages
+        // only what it really sends.
+        body.reserve(length);
         in.append(body, length);
         return;
     }
