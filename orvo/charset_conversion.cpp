@@ -80,6 +80,15 @@ const char* keeping_bom(const std::string& converter, std::string_view bytes) {
     return converter.c_str();
 }
 
+// Some listed charsets have no converter data in the system's ICU
+// (ISO-8859-16, several ISO 646 and EBCDIC sets); they decode nothing, so
+// they count as no charset.
+bool can_open(const char* converter) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<UConverter, converter_closer> probe(ucnv_open(converter, &status));
+    return U_SUCCESS(status);
+}
+
 }  // namespace
 
 std::optional<std::string> iana_charset(std::string_view name) {
@@ -95,7 +104,8 @@ std::optional<std::string> iana_charset(std::string_view name) {
         ucnv_openStandardNames(canonical, "IANA", &status));
     if (U_FAILURE(status)) return std::nullopt;
     while (const char* alias = uenum_next(aliases.get(), nullptr, &status))
-        if (iequals_ascii(alias, name)) return std::string(canonical);
+        if (iequals_ascii(alias, name))
+            return can_open(canonical) ? std::optional(std::string(canonical)) : std::nullopt;
     return std::nullopt;
 }
 
