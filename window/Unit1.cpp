@@ -16,6 +16,7 @@ constexpr std::uint8_t print_width = 32;
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
+    substitute_design_font();
     setupUi(this);
     apply_design_font(*this);
     fit_labels_to_text(*this);

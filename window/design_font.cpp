@@ -3,9 +3,13 @@
 #include <QFont>
 #include <QWidget>
 
-void apply_design_font(QWidget& form)
+void substitute_design_font()
 {
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("FreeSans"));
+}
+
+void apply_design_font(QWidget& form)
+{
     QFont font = form.font();
     font.setFamilies({QStringLiteral("MS Sans Serif")});
     // Pixels, not points: the design is measured in pixels at 96 dpi, and
