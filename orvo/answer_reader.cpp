@@ -64,33 +64,19 @@ public:
     // Appends up to n bytes to out, fewer when the peer closes first.
     // Returns false when it closed.
     bool append(std::string& out, std::size_t n) {
-        const std::size_t buffered = std::min(n, end_ - pos_);
-        out.append(buf_.get() + pos_, buffered);
-        pos_ += buffered;
-        scanned_ = std::max(scanned_, pos_);
-        n -= buffered;
-        // resize() zero-fills, so room is made once per growth and read into
-        // until full, rather than made anew for every read. It never outgrows
-        // what came so far: a reserved Content-Length is touched only as the
-        // bytes arrive.
-        std::size_t used = out.size();
-        while (n > 0) {
-            if (used == out.size()) {
-                const std::size_t room =
-                    std::max(kReadSize, std::min(out.capacity() - used, used));
-                reserve_for(out, used + std::min(n, room));
-                out.resize(used + std::min(n, room));
-            }
-            const std::size_t got = source_.read(out.data() + used, std::min(n, out.size() - used));
-            if (got == 0) {
-                out.resize(used);
-                return false;
-            }
-            used += got;
-            n -= got;
+        // Through the buffer, which stays in cache: cheaper than making room
+        // in out first, as resize() would zero-fill it.
+        for (;;) {
+            const std::size_t buffered = std::min(n, end_ - pos_);
+            if (buffered > 0) reserve_for(out, out.size() + buffered);
+            out.append(buf_.get() + pos_, buffered);
+            pos_ += buffered;
+            scanned_ = std::max(scanned_, pos_);
+            n -= buffered;
+            if (n == 0) return true;
+            pos_ = end_ = scanned_ = 0;
+            if (!fill()) return false;
         }
-        out.resize(used);
-        return true;
     }
 
 private:
