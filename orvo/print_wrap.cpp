@@ -1,17 +1,17 @@
 #include "orvo/print_wrap.h"
 
+#include "orvo/text.h"
+
 namespace orvo::detail {
 
 namespace {
-
-bool is_high(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // Where a line of width units starting at pos ends, moved so that it does
 // not cut a surrogate pair in two.
 std::size_t line_end(std::u16string_view text, std::size_t pos, std::size_t width) {
     std::size_t end = pos + width;
-    if (is_high(text[end - 1]) && is_low(text[end])) end += (width == 1) ? 1 : -1;
+    if (is_high_surrogate(text[end - 1]) && is_low_surrogate(text[end]))
+        end += (width == 1) ? 1 : -1;
     return end;
 }
 

@@ -2,20 +2,13 @@
 
 namespace orvo::detail {
 
-namespace {
-
-bool is_high(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool is_low(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-}  // namespace
-
 char32_t next_code_point(std::u16string_view text, std::size_t& pos) {
     const char16_t u = text[pos++];
-    if (is_high(u) && pos < text.size() && is_low(text[pos])) {
+    if (is_high_surrogate(u) && pos < text.size() && is_low_surrogate(text[pos])) {
         const char16_t low = text[pos++];
         return 0x10000 + ((char32_t(u) - 0xD800) << 10) + (char32_t(low) - 0xDC00);
     }
-    if (is_high(u) || is_low(u)) return kReplacement;
+    if (is_high_surrogate(u) || is_low_surrogate(u)) return kReplacement;
     return u;
 }
 

@@ -8,6 +8,9 @@ namespace orvo::detail {
 
 constexpr char16_t kReplacement = u'\uFFFD';
 
+constexpr bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
+constexpr bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
+
 // A lone surrogate becomes U+FFFD.
 std::string to_utf8(std::u16string_view text);
 // Invalid sequences become U+FFFD.
