@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "orvo/content_type.h"
+#include "orvo/ascii.h"
 #include "orvo/errors.h"
 
 namespace orvo::detail {
@@ -16,20 +16,6 @@ constexpr std::size_t kReadSize = 64 * 1024;
 // More is read only while the unread bytes fit in one line (and its CR), so
 // the buffer is never outgrown.
 constexpr std::size_t kBufferSize = kMaxLineBytes + 2 + kReadSize;
-
-// Header names are ASCII: std::tolower would follow the program's locale,
-// which the window takes from the user's environment.
-bool icontains(std::string_view haystack, std::string_view needle) {
-    for (std::size_t i = 0; i + needle.size() <= haystack.size(); ++i)
-        if (iequals_ascii(haystack.substr(i, needle.size()), needle)) return true;
-    return false;
-}
-
-std::string_view trim_blanks(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 [[noreturn]] void too_large() { throw protocol_error("Response too large"); }
 
@@ -271,7 +257,7 @@ answer read_answer(byte_source& source) {
     }
     if (!has_body(reply.status)) return reply;
 
-    if (icontains(reply.header_value("Transfer-Encoding"), "chunked")) {
+    if (ifind_ascii(reply.header_value("Transfer-Encoding"), "chunked") != std::string_view::npos) {
         read_chunked(in, head, reply.body);
     } else if (const auto length = parse_content_length(reply.header_value("Content-Length"))) {
         read_counted(in, *length, reply.body);

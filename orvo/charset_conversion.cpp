@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "orvo/content_type.h"
+#include "orvo/ascii.h"
 #include "orvo/text.h"
 
 namespace orvo::detail {

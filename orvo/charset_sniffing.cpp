@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "orvo/content_type.h"
+#include "orvo/ascii.h"
 
 namespace orvo::detail {
 
@@ -10,16 +10,7 @@ namespace {
 
 using namespace std::string_view_literals;
 
-char lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f'; }
-
-// Position of needle in text from pos, letter case ignored.
-std::size_t ifind(std::string_view text, std::string_view needle, std::size_t pos = 0) {
-    const auto it = std::search(text.begin() + std::min(pos, text.size()), text.end(), needle.begin(),
-                                needle.end(), [](char a, char b) { return lower(a) == lower(b); });
-    return it == text.end() ? text.npos : std::size_t(it - text.begin());
-}
 
 struct attribute {
     std::string_view name;
@@ -74,7 +65,7 @@ private:
 
 // "text/html; charset=x" -> "x"
 std::string_view charset_in_content(std::string_view content) {
-    const auto at = ifind(content, "charset"sv);
+    const auto at = ifind_ascii(content, "charset"sv);
     if (at == content.npos) return {};
     auto rest = content.substr(at + 7);
     while (!rest.empty() && is_space(rest.front())) rest.remove_prefix(1);
@@ -108,11 +99,11 @@ std::string meta_charset(std::string_view text, std::size_t pos) {
 }  // namespace
 
 std::string html_meta_charset(std::string_view document) {
-    const std::size_t head_end = std::min({ifind(document, "</head"sv), ifind(document, "<body"sv),
+    const std::size_t head_end = std::min({ifind_ascii(document, "</head"sv), ifind_ascii(document, "<body"sv),
                                            document.size()});
     const auto head = document.substr(0, head_end);
-    for (std::size_t pos = ifind(head, "<meta"sv); pos != head.npos;
-         pos = ifind(head, "<meta"sv, pos + 5)) {
+    for (std::size_t pos = ifind_ascii(head, "<meta"sv); pos != head.npos;
+         pos = ifind_ascii(head, "<meta"sv, pos + 5)) {
         const std::size_t after = pos + 5;
         if (after < head.size() && !is_space(head[after]) && head[after] != '/') continue;
         if (auto charset = meta_charset(head, after); !charset.empty()) return charset;

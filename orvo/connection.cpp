@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 
+#include "orvo/ascii.h"
 #include "orvo/socket_errors.h"
 #include "orvo/text.h"
 
@@ -58,14 +59,6 @@ endpoint ipv4(in_addr address, std::uint16_t port) {
     return ep;
 }
 
-bool is_localhost(std::string_view host) {
-    constexpr std::string_view kName = "localhost";
-    if (host.size() != kName.size()) return false;
-    for (std::size_t i = 0; i < host.size(); ++i)
-        if ((host[i] | 0x20) != kName[i]) return false;
-    return true;
-}
-
 struct addrinfo_deleter {
     void operator()(addrinfo* ai) const { freeaddrinfo(ai); }
 };
@@ -74,7 +67,7 @@ endpoint resolve(std::u16string_view host_text, std::uint16_t port) {
     const std::string host = to_utf8(host_text);
     in_addr v4{};
     if (parse_dotted_quad(host, v4)) return ipv4(v4, port);
-    if (is_localhost(host)) {
+    if (iequals_ascii(host, "localhost")) {
         v4.s_addr = htonl(INADDR_LOOPBACK);
         return ipv4(v4, port);
     }

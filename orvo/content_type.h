@@ -14,6 +14,4 @@ struct content_type {
 
 content_type parse_content_type(std::string_view value);
 
-bool iequals_ascii(std::string_view a, std::string_view b);
-
 }  // namespace orvo::detail
