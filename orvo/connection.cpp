@@ -94,33 +94,34 @@ endpoint resolve(std::u16string_view host_text, std::uint16_t port) {
 
 }  // namespace
 
-connection::connection(std::u16string_view host, std::uint16_t port,
-                       std::chrono::milliseconds idle_timeout)
-    : idle_timeout_(idle_timeout) {
-    const endpoint ep = resolve(host, port);
-    fd_ = ::socket(ep.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd_ < 0) throw socket_error_from_errno(errno);
-    const auto give_up = [this](int err) {
-        ::close(fd_);
-        fd_ = -1;
-        throw socket_error_from_errno(err);
-    };
+unique_fd::~unique_fd() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+namespace {
+
+unique_fd connect_to(const endpoint& ep, std::chrono::milliseconds idle_timeout) {
+    unique_fd fd(::socket(ep.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (fd.get() < 0) throw socket_error_from_errno(errno);
     // The system's own connect attempt decides how long to wait.
-    if (::connect(fd_, reinterpret_cast<const sockaddr*>(&ep.address), ep.length) != 0)
-        give_up(errno);
+    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&ep.address), ep.length) != 0)
+        throw socket_error_from_errno(errno);
     // The idle wait is set only now, as it would bound connecting too. Blocking
     // calls with a timeout cost one system call each, where poll first costs two.
     // A zero timeval would mean no limit at all.
-    const auto ms = std::max<std::int64_t>(idle_timeout_.count(), 1);
+    const auto ms = std::max<std::int64_t>(idle_timeout.count(), 1);
     const timeval wait{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
-    if (::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0 ||
-        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0)
-        give_up(errno);
+    if (::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0 ||
+        ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0)
+        throw socket_error_from_errno(errno);
+    return fd;
 }
 
-connection::~connection() {
-    if (fd_ >= 0) ::close(fd_);
-}
+}  // namespace
+
+connection::connection(std::u16string_view host, std::uint16_t port,
+                       std::chrono::milliseconds idle_timeout)
+    : fd_(connect_to(resolve(host, port), idle_timeout)) {}
 
 // A call that times out fails with EAGAIN; the user sees a timed-out connection.
 [[noreturn]] void connection::fail(int errno_value) {
@@ -131,7 +132,7 @@ connection::~connection() {
 void connection::send_all(std::string_view bytes) {
     while (!bytes.empty()) {
         // A register that reset the connection must give an error, not SIGPIPE.
-        const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const ssize_t sent = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (sent < 0) {
             if (errno == EINTR) continue;
             fail(errno);
@@ -142,7 +143,7 @@ void connection::send_all(std::string_view bytes) {
 
 std::size_t connection::read(char* buffer, std::size_t size) {
     for (;;) {
-        const ssize_t got = ::recv(fd_, buffer, size, 0);
+        const ssize_t got = ::recv(fd_.get(), buffer, size, 0);
         if (got >= 0) return static_cast<std::size_t>(got);
         if (errno != EINTR) fail(errno);
     }
