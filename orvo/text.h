@@ -13,8 +13,6 @@ constexpr bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF;
 
 // A lone surrogate becomes U+FFFD.
 std::string to_utf8(std::u16string_view text);
-// Invalid sequences become U+FFFD.
-std::u16string from_utf8(std::string_view bytes);
 // Each byte becomes the character with the same code.
 std::u16string widen_latin1(std::string_view bytes);
 // Bytes above 0x7F become U+FFFD.
