@@ -1,62 +1,107 @@
 #!/usr/bin/env python3
 """Prints the benchmark table: each figure of ours beside its peer, as a ratio.
 
-Usage: table.py EXCHANGE_JSON [WINDOW_LINES]
-EXCHANGE_JSON is Google Benchmark's JSON output (medians are used);
-WINDOW_LINES holds "name microseconds" lines from window_bench.
+Usage: table.py EXCHANGE_JSON|- [WINDOW_LINES ...]
+EXCHANGE_JSON is Google Benchmark's JSON output (medians are used; "-": not
+run); each WINDOW_LINES file holds the "name value" lines of one window_bench
+run.
+A figure measured in several runs gets a ratio per run; its goal counts as
+met only when it holds in most of them.
 """
 import json
+import statistics
 import sys
 
-# figure, ours, peer, goal (largest ratio allowed; None: shown for comparison)
+# figure, ours, peer, goal, what the goal bounds: "ratio" (ours over peer) or
+# "ours" (the value itself); goal None: shown for comparison only.
 FIGURES = [
-    ("check_state vs bare POSIX client", "request/ours", "request/bare", 1.10),
-    ("check_state vs libcurl (fresh handle)", "request/ours", "request/curl", None),
-    ("10 MB UTF-8, Content-Length vs bare+ICU", "large/utf8_length/ours", "large/utf8_length/bare", 1.2),
-    ("10 MB UTF-8, chunked vs bare+ICU", "large/utf8_chunked/ours", "large/utf8_chunked/bare", 1.2),
-    ("10 MB UTF-8, read to close vs bare+ICU", "large/utf8_close/ours", "large/utf8_close/bare", 1.2),
-    ("10 MB no charset vs bare+widening", "large/bytes_length/ours", "large/bytes_length/bare", 1.2),
-    ("window: 10 MB shown vs bare QPlainTextEdit", "window/show/ours", "window/show/bare", 1.1),
-    ("window: start to first paint vs bare window", "window/start/ours", "window/start/bare", 1.2),
-    ("window: start vs bare window in the design font", "window/start/ours", "window/start/bare_font", None),
+    ("check_state vs bare POSIX client", "request/ours", "request/bare", 1.10, "ratio"),
+    ("check_state vs libcurl (fresh handle)", "request/ours", "request/curl", None, "ratio"),
+    ("10 MB UTF-8, Content-Length vs bare+ICU", "large/utf8_length/ours", "large/utf8_length/bare", 1.2, "ratio"),
+    ("10 MB UTF-8, chunked vs bare+ICU", "large/utf8_chunked/ours", "large/utf8_chunked/bare", 1.2, "ratio"),
+    ("10 MB UTF-8, read to close vs bare+ICU", "large/utf8_close/ours", "large/utf8_close/bare", 1.2, "ratio"),
+    ("10 MB no charset vs bare+widening", "large/bytes_length/ours", "large/bytes_length/bare", 1.2, "ratio"),
+    ("window: 10 MB shown vs bare QPlainTextEdit", "window/show/ours", "window/show/bare", 1.1, "ratio"),
+    ("window: 10 MB one-line JSON shown vs the same in short lines",
+     "window/one_line/ours", "window/one_line/bare", 1.2, "ratio"),
+    ("window: one-line JSON peak B/char above idle (peer: short lines)",
+     "window/memory/ours", "window/memory/bare", 12, "ours"),
+    ("window: start to first paint vs bare window", "window/start/ours", "window/start/bare", 1.1, "ratio"),
+    ("window: start vs bare window in the design font", "window/start/ours", "window/start/bare_font", None, "ratio"),
 ]
 
+# Figures whose values are not times.
+UNITS = {"window/memory/": "B/char"}
 
-def medians(exchange_json, window_lines):
+
+def exchange_values(path):
     times = {}
-    with open(exchange_json) as f:
+    if path == "-":
+        return times
+    with open(path) as f:
         for b in json.load(f)["benchmarks"]:
             if b.get("aggregate_name") == "median":
                 name = b["run_name"].split("/iterations:")[0]
                 scale = {"ns": 1e-3, "us": 1.0, "ms": 1e3, "s": 1e6}[b["time_unit"]]
                 times[name] = b["real_time"] * scale
-    if window_lines:
-        with open(window_lines) as f:
-            for line in f:
-                parts = line.split()
-                if len(parts) == 2:
-                    times[parts[0]] = float(parts[1])
     return times
 
 
-def shown(us):
-    return f"{us / 1000:.2f} ms" if us >= 1000 else f"{us:.1f} us"
+def window_values(path):
+    values = {}
+    with open(path) as f:
+        for line in f:
+            parts = line.split()
+            if len(parts) == 2:
+                values[parts[0]] = None if parts[1] == "void" else float(parts[1])
+    return values
+
+
+def runs_of(name, exchange, windows):
+    """The values of one figure: one per run that measured it."""
+    if name in exchange:
+        return [exchange[name]]
+    return [w[name] for w in windows if name in w]
+
+
+def shown(name, value):
+    for prefix, unit in UNITS.items():
+        if name.startswith(prefix):
+            return f"{value:.1f} {unit}"
+    return f"{value / 1000:.2f} ms" if value >= 1000 else f"{value:.1f} us"
+
+
+def row(figure, ours, peer, goal, bound, exchange, windows):
+    goal_text = "-" if goal is None else (f"{goal:.2f}" if bound == "ratio" else f"< {goal}")
+    ours_runs = runs_of(ours, exchange, windows)
+    peer_runs = runs_of(peer, exchange, windows)
+    if not ours_runs or len(ours_runs) != len(peer_runs):
+        return (figure, "-", "-", "-", "-", goal_text, "not run")
+    if any(v is None for v in ours_runs + peer_runs):
+        return (figure, "-", "-", "-", "-", goal_text, "void")
+    ratios = [o / p for o, p in zip(ours_runs, peer_runs)]
+    per_run = " ".join(f"{r:.2f}" for r in ratios)
+    if goal is None:
+        met = "-"
+    else:
+        checked = ratios if bound == "ratio" else ours_runs
+        held = sum(1 for v in checked if (v <= goal if bound == "ratio" else v < goal))
+        verdict = "yes" if held * 2 > len(checked) else "NO"
+        met = f"{verdict} ({held} of {len(checked)})"
+    return (figure, shown(ours, statistics.median(ours_runs)),
+            shown(peer, statistics.median(peer_runs)), f"{statistics.median(ratios):.2f}",
+            per_run, goal_text, met)
 
 
 def main():
-    times = medians(sys.argv[1], sys.argv[2] if len(sys.argv) > 2 else None)
-    rows = [("figure", "ours", "peer", "ratio", "goal", "met")]
-    for figure, ours, peer, goal in FIGURES:
-        if ours not in times or peer not in times:
-            rows.append((figure, "-", "-", "-", f"{goal:.2f}" if goal else "-", "not run"))
-            continue
-        ratio = times[ours] / times[peer]
-        met = "-" if goal is None else ("yes" if ratio <= goal else "NO")
-        rows.append((figure, shown(times[ours]), shown(times[peer]), f"{ratio:.2f}",
-                     f"{goal:.2f}" if goal else "-", met))
-    widths = [max(len(r[i]) for r in rows) for i in range(6)]
+    exchange = exchange_values(sys.argv[1])
+    windows = [window_values(p) for p in sys.argv[2:]]
+    rows = [("figure", "ours", "peer", "ratio", "per run", "goal", "met")]
+    rows += [row(*f, exchange, windows) for f in FIGURES]
+    widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
     for r in rows:
-        print("  ".join(c.ljust(w) if i == 0 else c.rjust(w) for i, (c, w) in enumerate(zip(r, widths))))
+        print("  ".join(c.ljust(w) if i in (0, 4) else c.rjust(w)
+                        for i, (c, w) in enumerate(zip(r, widths))).rstrip())
 
 
 if __name__ == "__main__":

@@ -1,10 +1,19 @@
 // The window's figures beside a bare Qt window in the same run:
 //   window_bench show          10 MB shown: set the text, until the paint of
 //                              `response` ends; ours and a bare QPlainTextEdit
+//   window_bench one-line      10 MB of JSON in one line shown by ours, beside
+//                              the same JSON in short lines in a bare
+//                              QPlainTextEdit
+//   window_bench memory        peak memory above idle for showing 10 MB, in
+//                              bytes per character, each case in a fresh
+//                              process: ours with the one-line JSON, a bare
+//                              QPlainTextEdit with the short lines
 //   window_bench start         process start to first paint, ours and a bare
 //                              window with as many widgets of each kind, also
 //                              in the form's designed font
-// Prints "name median_us" lines. Runs offscreen.
+// Prints "name value" lines: medians in microseconds, memory in bytes per
+// character, "void" where ours and the peer did not show the same text.
+// Runs offscreen.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -15,13 +24,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Unit1.h"
@@ -29,6 +42,7 @@
 #include "design_font.h"
 #include "orvo/charset_conversion.h"
 #include "response_box.h"
+#include "text_boundary.h"
 
 extern char** environ;
 
@@ -102,6 +116,42 @@ void fill_bare(QWidget& window, const kinds& k) {
         (new QPlainTextEdit(&window))->setGeometry(8, 8 + (slot / 4 + 1 + i * 3) * 32, 500, 90);
 }
 
+// One record of a register's JSON answer, Cyrillic and ASCII mixed.
+constexpr char kRecord[] = "{\"name\":\"Хлеб ржаной, 500 г\",\"price\":4500,\"cashier\":\"Иванова А.\"}";
+
+// A JSON array of about kLargeBody bytes of UTF-8 as the client hands it over,
+// its records joined by separator: "," gives one line of compact JSON, ",\n"
+// the same records in short lines.
+std::u16string json_array(const std::string& separator) {
+    const std::string record = kRecord;
+    const std::size_t records = (orvo::bench::kLargeBody - 2) / (record.size() + 1);
+    std::string utf8 = "[";
+    utf8.reserve(records * (record.size() + separator.size()) + 2);
+    for (std::size_t i = 0; i < records; ++i) {
+        if (i) utf8 += separator;
+        utf8 += record;
+    }
+    utf8 += ']';
+    return orvo::detail::decode_charset("UTF-8", utf8);
+}
+
+// The figures take the same text in one line and in short lines.
+const std::string kOneLine = ",";
+const std::string kShortLines = ",\n";
+
+// What a QPlainTextEdit shows, its line breaks as LF.
+QString bare_text(const QPlainTextEdit& edit) {
+    return edit.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
+QString ours_text(const QPlainTextEdit& response) {
+    return lines_text(response);
+}
+
+QString without_breaks(QString text) {
+    return text.remove(u'\n');
+}
+
 void show_figure() {
     // Two texts, so that each setting really changes what is shown.
     const std::string utf8 = orvo::bench::cyrillic_text(orvo::bench::kLargeBody);
@@ -137,7 +187,117 @@ void show_figure() {
         bare_watch.until_painted();
         peer.push_back((now_ns() - start) / 1e3);
     }
+    const QString last = to_qstring(texts[(kShows - 1) % 2]);
+    if (ours_text(*response) != last || bare_text(*bare) != last) {
+        std::fprintf(stderr, "show: ours and the bare edit do not show the same text\n");
+        std::printf("window/show/ours void\nwindow/show/bare void\n");
+        return;
+    }
     std::printf("window/show/ours %.0f\nwindow/show/bare %.0f\n", median(ours), median(peer));
+}
+
+// Ours shows one line of JSON, the peer the same records in short lines: the
+// shape a register usually sends against the shape a plain edit handles best.
+void one_line_figure() {
+    const std::u16string one_line[2] = {json_array(kOneLine), u"#" + json_array(kOneLine)};
+    const std::u16string short_lines[2] = {json_array(kShortLines), u"#" + json_array(kShortLines)};
+
+    TForm1 form;
+    form.show();
+    auto* response = form.findChild<QPlainTextEdit*>("response");
+    if (!response) throw std::runtime_error("no response box in the window");
+
+    QWidget bare_window;
+    bare_window.resize(form.size());
+    auto* bare = new QPlainTextEdit(&bare_window);
+    bare->setGeometry(response->geometry());
+    bare_window.show();
+
+    paint_watch ours_watch(*response->viewport());
+    paint_watch bare_watch(*bare->viewport());
+    ours_watch.until_painted();
+    bare_watch.until_painted();
+
+    std::vector<double> ours, peer;
+    for (int i = 0; i < kShows; ++i) {
+        auto start = now_ns();
+        show_response(*response, one_line[i % 2]);
+        ours_watch.until_painted();
+        ours.push_back((now_ns() - start) / 1e3);
+
+        start = now_ns();
+        bare->setPlainText(to_qstring(short_lines[i % 2]));
+        bare_watch.until_painted();
+        peer.push_back((now_ns() - start) / 1e3);
+    }
+    const int last = (kShows - 1) % 2;
+    const QString ours_shown = ours_text(*response);
+    const QString bare_shown = bare_text(*bare);
+    if (ours_shown != to_qstring(one_line[last]) || bare_shown != to_qstring(short_lines[last]) ||
+        without_breaks(bare_shown) != ours_shown) {
+        std::fprintf(stderr, "one-line: ours and the bare edit do not show the same text\n");
+        std::printf("window/one_line/ours void\nwindow/one_line/bare void\n");
+        return;
+    }
+    std::printf("window/one_line/ours %.0f\nwindow/one_line/bare %.0f\n", median(ours),
+                median(peer));
+}
+
+long status_kb(const char* field) {
+    std::ifstream status("/proc/self/status");
+    const std::string prefix = std::string(field) + ":";
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(prefix, 0) == 0) return std::atol(line.c_str() + prefix.size());
+    throw std::runtime_error("no " + prefix + " in /proc/self/status");
+}
+
+// Child: the window idle and the text in hand, then the peak of the resident
+// memory while the text is shown, in bytes per character of the text.
+int peak_memory(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const std::string which = argv[2];
+    std::unique_ptr<QWidget> window;
+    QPlainTextEdit* box = nullptr;
+    if (which == "ours") {
+        window = std::make_unique<TForm1>();
+        box = window->findChild<QPlainTextEdit*>("response");
+    } else {
+        window = std::make_unique<QWidget>();
+        window->resize(529, 442);
+        box = new QPlainTextEdit(window.get());
+        box->setGeometry(8, 239, 513, 67);
+    }
+    paint_watch watch(*box->viewport());
+    window->show();
+    watch.until_painted();
+
+    const std::u16string text = json_array(which == "ours" ? kOneLine : kShortLines);
+    // Resets the peak to what is resident now.
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const long idle_kb = status_kb("VmRSS");
+    if (which == "ours")
+        show_response(*box, text);
+    else
+        box->setPlainText(to_qstring(text));
+    watch.until_painted();
+    const long peak_kb = status_kb("VmHWM");
+
+    const QString shown = which == "ours" ? ours_text(*box) : bare_text(*box);
+    if (shown != to_qstring(text)) {
+        std::printf("void\n");
+        return 0;
+    }
+    std::printf("%.2f\n", double(peak_kb - idle_kb) * 1024 / double(text.size()));
+    return 0;
+}
+
+// Runs this program with args and returns what it printed.
+std::string child_output(const std::vector<std::string>& args);
+
+void memory_figure(const char* self) {
+    const std::string ours = child_output({self, "peak", "ours"});
+    const std::string bare = child_output({self, "peak", "bare"});
+    std::printf("window/memory/ours %s\nwindow/memory/bare %s\n", ours.c_str(), bare.c_str());
 }
 
 // Child: shows one window and prints the clock at the end of its first paint.
@@ -168,7 +328,8 @@ int first_paint(int argc, char** argv) {
     return 0;
 }
 
-double spawn_until_first_paint(const std::vector<std::string>& args) {
+// Runs this program with args; returns when it started and what it printed.
+std::pair<std::int64_t, std::string> run_child(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -190,8 +351,19 @@ double spawn_until_first_paint(const std::vector<std::string>& args) {
     int status = 0;
     waitpid(pid, &status, 0);
     if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        throw std::runtime_error("first paint child failed");
-    return (std::atoll(buffer) - start) / 1e3;
+        throw std::runtime_error(args[1] + " child failed");
+    std::string printed(buffer, std::size_t(got));
+    while (!printed.empty() && printed.back() == '\n') printed.pop_back();
+    return {start, printed};
+}
+
+std::string child_output(const std::vector<std::string>& args) {
+    return run_child(args).second;
+}
+
+double spawn_until_first_paint(const std::vector<std::string>& args) {
+    const auto [start, printed] = run_child(args);
+    return (std::atoll(printed.c_str()) - start) / 1e3;
 }
 
 void start_figure(const char* self) {
@@ -228,8 +400,11 @@ int main(int argc, char** argv) {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "first-paint" && argc > 2) return first_paint(argc, argv);
+    if (mode == "peak" && argc > 2) return peak_memory(argc, argv);
     QApplication app(argc, argv);
     if (mode == "show" || mode.empty()) show_figure();
+    if (mode == "one-line" || mode.empty()) one_line_figure();
+    if (mode == "memory" || mode.empty()) memory_figure(argv[0]);
     if (mode == "start" || mode.empty()) start_figure(argv[0]);
     return 0;
 }
