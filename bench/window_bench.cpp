@@ -40,6 +40,7 @@
 #include "Unit1.h"
 #include "answers.h"
 #include "design_font.h"
+#include "exact_text_edit.h"
 #include "orvo/charset_conversion.h"
 #include "response_box.h"
 #include "text_boundary.h"
@@ -144,8 +145,8 @@ QString bare_text(const QPlainTextEdit& edit) {
     return edit.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
-QString ours_text(const QPlainTextEdit& response) {
-    return lines_text(response);
+QString ours_text(const exact_text_edit& response) {
+    return response.text();
 }
 
 QString without_breaks(QString text) {
@@ -160,7 +161,7 @@ void show_figure() {
 
     TForm1 form;
     form.show();
-    auto* response = form.findChild<QPlainTextEdit*>("response");
+    auto* response = form.findChild<exact_text_edit*>("response");
     if (!response) throw std::runtime_error("no response box in the window");
 
     QWidget bare_window;
@@ -204,7 +205,7 @@ void one_line_figure() {
 
     TForm1 form;
     form.show();
-    auto* response = form.findChild<QPlainTextEdit*>("response");
+    auto* response = form.findChild<exact_text_edit*>("response");
     if (!response) throw std::runtime_error("no response box in the window");
 
     QWidget bare_window;
@@ -258,9 +259,11 @@ int peak_memory(int argc, char** argv) {
     const std::string which = argv[2];
     std::unique_ptr<QWidget> window;
     QPlainTextEdit* box = nullptr;
+    exact_text_edit* response = nullptr;
     if (which == "ours") {
         window = std::make_unique<TForm1>();
-        box = window->findChild<QPlainTextEdit*>("response");
+        box = response = window->findChild<exact_text_edit*>("response");
+        if (!response) throw std::runtime_error("no response box in the window");
     } else {
         window = std::make_unique<QWidget>();
         window->resize(529, 442);
@@ -275,14 +278,14 @@ int peak_memory(int argc, char** argv) {
     // Resets the peak to what is resident now.
     std::ofstream("/proc/self/clear_refs") << "5";
     const long idle_kb = status_kb("VmRSS");
-    if (which == "ours")
-        show_response(*box, text);
+    if (response)
+        show_response(*response, text);
     else
         box->setPlainText(to_qstring(text));
     watch.until_painted();
     const long peak_kb = status_kb("VmHWM");
 
-    const QString shown = which == "ours" ? ours_text(*box) : bare_text(*box);
+    const QString shown = response ? ours_text(*response) : bare_text(*box);
     if (shown != to_qstring(text)) {
         std::printf("void\n");
         return 0;

@@ -64,6 +64,9 @@ const control_row controls[] = {
     {"response", "QPlainTextEdit", {8, 239, 513, 67}, ""},
 };
 
+// Controls of a class derived from the designed kind.
+const QStringList promoted = {"response"};
+
 template <class T = QWidget>
 T* control(QWidget& form, const QString& name)
 {
@@ -184,7 +187,10 @@ void form_test::design()
     QVERIFY(show_active(form));
     QWidget* w = control(form, QTest::currentDataTag());
     QVERIFY(w);
-    QCOMPARE(QString(w->metaObject()->className()), kind);
+    if (promoted.contains(QTest::currentDataTag()))
+        QVERIFY(w->inherits(qPrintable(kind)));
+    else
+        QCOMPARE(QString(w->metaObject()->className()), kind);
     QCOMPARE(text_of_control(w), text);
     for (const QSize& size : {QSize(529, 442), QSize(900, 700), QSize(200, 150)}) {
         form.resize(size);
