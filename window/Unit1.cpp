@@ -16,9 +16,9 @@ constexpr std::uint8_t print_width = 32;
 
 TForm1::TForm1(QWidget* parent) : QWidget(parent)
 {
-    substitute_design_font();
-    setupUi(this);
+    // The design's font is set in pixels, which the design file cannot hold.
     apply_design_font(*this);
+    setupUi(this);
     fit_labels_to_text(*this);
 
     connect(check_state_button, &QPushButton::clicked, this, &TForm1::check_state_buttonClick);
