@@ -9,8 +9,8 @@
 //                              process: ours with the one-line JSON, a bare
 //                              QPlainTextEdit with the short lines
 //   window_bench start         process start to first paint, ours and a bare
-//                              window with as many widgets of each kind, also
-//                              in the form's designed font
+//                              window with the same controls, texts and
+//                              places made in code, also in the designed font
 // Prints "name value" lines: medians in microseconds, memory in bytes per
 // character, "void" where ours and the peer did not show the same text.
 // Runs offscreen.
@@ -87,34 +87,68 @@ private:
     bool painted_ = false;
 };
 
-struct kinds {
-    int labels = 0, line_edits = 0, text_edits = 0, buttons = 0, width = 0, height = 0;
+// One control of the window as a bare program makes it: its kind, place and
+// text.
+struct control_spec {
+    std::string kind;
+    QRect rect;
+    QString text;
 };
 
-kinds kinds_of(const TForm1& form) {
-    kinds k;
-    k.labels = int(form.findChildren<QLabel*>(Qt::FindDirectChildrenOnly).size());
-    k.line_edits = int(form.findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly).size());
-    k.text_edits = int(form.findChildren<QPlainTextEdit*>(Qt::FindDirectChildrenOnly).size());
-    k.buttons = int(form.findChildren<QPushButton*>(Qt::FindDirectChildrenOnly).size());
-    k.width = form.width();
-    k.height = form.height();
-    return k;
+std::vector<control_spec> controls_of(const QWidget& window) {
+    std::vector<control_spec> specs;
+    for (const QWidget* w : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (auto* label = qobject_cast<const QLabel*>(w))
+            specs.push_back({"label", w->geometry(), label->text()});
+        else if (auto* button = qobject_cast<const QPushButton*>(w))
+            specs.push_back({"button", w->geometry(), button->text()});
+        else if (auto* line = qobject_cast<const QLineEdit*>(w))
+            specs.push_back({"line", w->geometry(), line->text()});
+        else if (auto* text = qobject_cast<const QPlainTextEdit*>(w))
+            specs.push_back({"text", w->geometry(), text->toPlainText()});
+        else
+            specs.push_back({"other", w->geometry(), {}});
+    }
+    return specs;
 }
 
-// A plain window with the same widgets, each at its own place in a grid.
-void fill_bare(QWidget& window, const kinds& k) {
-    window.resize(k.width, k.height);
-    int slot = 0;
-    const auto place = [&](QWidget* w) {
-        w->setGeometry(8 + (slot % 4) * 128, 8 + (slot / 4) * 32, 120, 24);
-        ++slot;
-    };
-    for (int i = 0; i < k.labels; ++i) place(new QLabel("Label", &window));
-    for (int i = 0; i < k.line_edits; ++i) place(new QLineEdit(&window));
-    for (int i = 0; i < k.buttons; ++i) place(new QPushButton("Button", &window));
-    for (int i = 0; i < k.text_edits; ++i)
-        (new QPlainTextEdit(&window))->setGeometry(8, 8 + (slot / 4 + 1 + i * 3) * 32, 500, 90);
+bool operator==(const control_spec& a, const control_spec& b) {
+    return a.kind == b.kind && a.rect == b.rect && a.text == b.text;
+}
+
+// A plain window with the same controls, texts and places, made in code.
+void fill_bare(QWidget& window, const std::vector<control_spec>& specs) {
+    for (const control_spec& spec : specs) {
+        QWidget* w = nullptr;
+        if (spec.kind == "label") w = new QLabel(spec.text, &window);
+        else if (spec.kind == "button") w = new QPushButton(spec.text, &window);
+        else if (spec.kind == "line") w = new QLineEdit(spec.text, &window);
+        else if (spec.kind == "text") w = new QPlainTextEdit(spec.text, &window);
+        else throw std::runtime_error("a control the bare window cannot make");
+        w->setGeometry(spec.rect);
+    }
+}
+
+// The specs as arguments for a child, six per control, and back.
+std::vector<std::string> as_args(const std::vector<control_spec>& specs) {
+    std::vector<std::string> args;
+    for (const control_spec& spec : specs) {
+        args.push_back(spec.kind);
+        const QRect& r = spec.rect;
+        for (int v : {r.x(), r.y(), r.width(), r.height()}) args.push_back(std::to_string(v));
+        args.push_back(spec.text.toStdString());
+    }
+    return args;
+}
+
+std::vector<control_spec> from_args(int argc, char** argv, int first) {
+    std::vector<control_spec> specs;
+    for (int i = first; i + 6 <= argc; i += 6)
+        specs.push_back({argv[i],
+                         QRect(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]),
+                               std::atoi(argv[i + 3]), std::atoi(argv[i + 4])),
+                         QString::fromStdString(argv[i + 5])});
+    return specs;
 }
 
 // One record of a register's JSON answer, Cyrillic and ASCII mixed.
@@ -304,25 +338,21 @@ void memory_figure(const char* self) {
 }
 
 // Child: shows one window and prints the clock at the end of its first paint.
+// A bare window takes its size and then its controls from the arguments.
 int first_paint(int argc, char** argv) {
     QApplication app(argc, argv);
     std::unique_ptr<QWidget> window;
-    if (std::string(argv[2]) == "ours") {
+    const std::string which = argv[2];
+    if (which == "ours") {
         window = std::make_unique<TForm1>();
     } else {
+        if (argc < 5) return 2;
         window = std::make_unique<QWidget>();
-        kinds k;
-        if (argc < 9) return 2;
-        k.labels = std::atoi(argv[3]);
-        k.line_edits = std::atoi(argv[4]);
-        k.text_edits = std::atoi(argv[5]);
-        k.buttons = std::atoi(argv[6]);
-        k.width = std::atoi(argv[7]);
-        k.height = std::atoi(argv[8]);
-        fill_bare(*window, k);
+        window->resize(std::atoi(argv[3]), std::atoi(argv[4]));
         // The same window in the form's designed font: what is left of the
         // gap once the font is paid for on both sides.
-        if (std::string(argv[2]) == "bare-font") apply_design_font(*window);
+        if (which == "bare-font") apply_design_font(*window);
+        fill_bare(*window, from_args(argc, argv, 5));
     }
     paint_watch watch(*window);
     window->show();
@@ -370,22 +400,28 @@ double spawn_until_first_paint(const std::vector<std::string>& args) {
 }
 
 void start_figure(const char* self) {
-    kinds k;
+    std::vector<control_spec> specs;
+    QSize size;
     {
         TForm1 form;
-        k = kinds_of(form);
+        specs = controls_of(form);
+        size = form.size();
+        // The bare window must show what ours shows, or the figure is void.
+        QWidget bare;
+        fill_bare(bare, specs);
+        if (controls_of(bare) != specs) {
+            std::fprintf(stderr, "start: the bare window does not show what ours shows\n");
+            std::printf("window/start/ours void\nwindow/start/bare void\nwindow/start/bare_font void\n");
+            return;
+        }
     }
     const std::vector<std::string> ours{self, "first-paint", "ours"};
     const auto bare = [&](const char* kind) {
-        return std::vector<std::string>{self,
-                                        "first-paint",
-                                        kind,
-                                        std::to_string(k.labels),
-                                        std::to_string(k.line_edits),
-                                        std::to_string(k.text_edits),
-                                        std::to_string(k.buttons),
-                                        std::to_string(k.width),
-                                        std::to_string(k.height)};
+        std::vector<std::string> args{self, "first-paint", kind, std::to_string(size.width()),
+                                      std::to_string(size.height())};
+        const std::vector<std::string> controls = as_args(specs);
+        args.insert(args.end(), controls.begin(), controls.end());
+        return args;
     };
     std::vector<double> ours_us, bare_us, bare_font_us;
     for (int i = 0; i < kStarts; ++i) {
