@@ -8,13 +8,14 @@
 #include <stdexcept>
 #include <string>
 
+#include <orvo/orvo.h>
+
+#include "address.h"
 #include "answers.h"
 #include "bare_client.h"
+#include "form_encoding.h"
 #include "loopback_server.h"
-#include "orvo/address.h"
-#include "orvo/form_encoding.h"
-#include "orvo/orvo.h"
-#include "orvo/request_writer.h"
+#include "request_writer.h"
 
 namespace {
 

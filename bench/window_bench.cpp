@@ -26,8 +26,8 @@
 
 #include "Unit1.h"
 #include "answers.h"
+#include "charset_conversion.h"
 #include "design_font.h"
-#include "orvo/charset_conversion.h"
 #include "response_box.h"
 
 extern char** environ;
@@ -130,12 +130,12 @@ void show_figure() {
         auto start = now_ns();
         show_response(*response, text);
         ours_watch.until_painted();
-        ours.push_back((now_ns() - start) / 1e3);
+        ours.push_back(static_cast<double>(now_ns() - start) / 1e3);
 
         start = now_ns();
         bare->setPlainText(QString::fromUtf16(text.data(), qsizetype(text.size())));
         bare_watch.until_painted();
-        peer.push_back((now_ns() - start) / 1e3);
+        peer.push_back(static_cast<double>(now_ns() - start) / 1e3);
     }
     std::printf("window/show/ours %.0f\nwindow/show/bare %.0f\n", median(ours), median(peer));
 }
@@ -191,7 +191,7 @@ double spawn_until_first_paint(const std::vector<std::string>& args) {
     waitpid(pid, &status, 0);
     if (got <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         throw std::runtime_error("first paint child failed");
-    return (std::atoll(buffer) - start) / 1e3;
+    return static_cast<double>(std::atoll(buffer) - start) / 1e3;
 }
 
 void start_figure(const char* self) {

@@ -8,11 +8,12 @@
 #include <string_view>
 #include <typeinfo>
 
+#include <orvo/errors.h>
+
+#include "answer_reader.h"
+#include "byte_source.h"
 #include "fuzz_text.h"
-#include "orvo/answer_reader.h"
-#include "orvo/byte_source.h"
-#include "orvo/errors.h"
-#include "orvo/response_text.h"
+#include "response_text.h"
 
 namespace {
 

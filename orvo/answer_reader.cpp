@@ -1,12 +1,13 @@
-#include "orvo/answer_reader.h"
+#include "answer_reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <optional>
 
-#include "orvo/ascii.h"
-#include "orvo/errors.h"
+#include <orvo/errors.h>
+
+#include "ascii.h"
 
 namespace orvo::detail {
 

@@ -1,4 +1,4 @@
-#include "orvo/connection.h"
+#include "connection.h"
 
 #include <arpa/inet.h>
 #include <netdb.h>
@@ -12,9 +12,9 @@
 #include <cstring>
 #include <memory>
 
-#include "orvo/ascii.h"
-#include "orvo/socket_errors.h"
-#include "orvo/text.h"
+#include "ascii.h"
+#include "socket_errors.h"
+#include "text.h"
 
 namespace orvo::detail {
 

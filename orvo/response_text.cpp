@@ -1,8 +1,8 @@
-#include "orvo/response_text.h"
+#include "response_text.h"
 
-#include "orvo/body_decoding.h"
-#include "orvo/error_table.h"
-#include "orvo/text.h"
+#include "body_decoding.h"
+#include "error_table.h"
+#include "text.h"
 
 namespace orvo::detail {
 

@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
-#include "failure.h"
-#include "orvo/answer_reader.h"
-#include "orvo/byte_source.h"
+#include <orvo/errors.h>
+
+#include "answer_reader.h"
+#include "byte_source.h"
+#include "expect_failure.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVO_UNDER_ASAN 1
@@ -85,6 +87,6 @@ TEST_P(EndlessBodyTest, StopsAtTheLimitWithMemoryNearIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, EndlessBodyTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace

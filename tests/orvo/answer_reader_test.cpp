@@ -1,5 +1,3 @@
-#include "orvo/answer_reader.h"
-
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -8,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "orvo/byte_source.h"
-#include "orvo/errors.h"
-#include "throws.h"
+#include <orvo/errors.h>
+
+#include "answer_reader.h"
+#include "byte_source.h"
+#include "expect_failure.h"
 
 namespace {
 

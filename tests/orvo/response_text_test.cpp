@@ -1,13 +1,13 @@
-#include "orvo/response_text.h"
-
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "orvo/answer_reader.h"
-#include "orvo/error_table.h"
-#include "orvo/errors.h"
-#include "throws.h"
+#include <orvo/errors.h>
+
+#include "answer_reader.h"
+#include "error_table.h"
+#include "expect_failure.h"
+#include "response_text.h"
 
 namespace {
 
