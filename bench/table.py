@@ -12,22 +12,32 @@ import json
 import statistics
 import sys
 
-# figure, ours, peer, goal, what the goal bounds: "ratio" (ours over peer) or
-# "ours" (the value itself); goal None: shown for comparison only.
+# figure, ours, peer, goal, how the goal bounds: "ratio" (ours over peer at
+# most the goal), "under" or "at most" (ours itself; peer None: none beside
+# it); goal None: shown for comparison only.
 FIGURES = [
     ("check_state vs bare POSIX client", "request/ours", "request/bare", 1.10, "ratio"),
     ("check_state vs libcurl (fresh handle)", "request/ours", "request/curl", None, "ratio"),
     ("10 MB UTF-8, Content-Length vs bare+ICU", "large/utf8_length/ours", "large/utf8_length/bare", 1.2, "ratio"),
-    ("10 MB UTF-8, chunked vs bare+ICU", "large/utf8_chunked/ours", "large/utf8_chunked/bare", 1.2, "ratio"),
+    ("10 MB UTF-8, chunked 64 KiB vs bare+ICU", "large/utf8_chunked/ours", "large/utf8_chunked/bare", 1.2, "ratio"),
+    ("10 MB UTF-8, chunked 4 KiB vs bare+ICU", "large/utf8_chunked4k/ours", "large/utf8_chunked4k/bare", 1.2, "ratio"),
     ("10 MB UTF-8, read to close vs bare+ICU", "large/utf8_close/ours", "large/utf8_close/bare", 1.2, "ratio"),
+    ("10 MB UTF-8, chunked 64 KiB vs Content-Length", "large/utf8_chunked/ours", "large/utf8_length/ours", 1.1, "ratio"),
+    ("10 MB UTF-8, chunked 4 KiB vs Content-Length", "large/utf8_chunked4k/ours", "large/utf8_length/ours", 1.1, "ratio"),
+    ("10 MB UTF-8, read to close vs Content-Length", "large/utf8_close/ours", "large/utf8_length/ours", 1.1, "ratio"),
     ("10 MB no charset vs bare+widening", "large/bytes_length/ours", "large/bytes_length/bare", 1.2, "ratio"),
     ("window: 10 MB shown vs bare QPlainTextEdit", "window/show/ours", "window/show/bare", 1.1, "ratio"),
     ("window: 10 MB one-line JSON shown vs the same in short lines",
      "window/one_line/ours", "window/one_line/bare", 1.2, "ratio"),
     ("window: one-line JSON peak B/char above idle (peer: short lines)",
-     "window/memory/ours", "window/memory/bare", 12, "ours"),
+     "window/memory/ours", "window/memory/bare", 12, "under"),
     ("window: start to first paint vs bare window", "window/start/ours", "window/start/bare", 1.1, "ratio"),
     ("window: start vs bare window in the design font", "window/start/ours", "window/start/bare_font", None, "ratio"),
+    ("stop while looking up the name", "stop/lookup", None, 100e3, "at most"),
+    ("stop while connecting", "stop/connect", None, 100e3, "at most"),
+    ("stop while sending", "stop/send", None, 100e3, "at most"),
+    ("stop while waiting for the status line", "stop/status_line", None, 100e3, "at most"),
+    ("stop while reading the body", "stop/body", None, 100e3, "at most"),
 ]
 
 # Figures whose values are not times.
@@ -67,30 +77,35 @@ def runs_of(name, exchange, windows):
 def shown(name, value):
     for prefix, unit in UNITS.items():
         if name.startswith(prefix):
-            return f"{value:.1f} {unit}"
+            return f"{value:g} {unit}" if value == int(value) else f"{value:.1f} {unit}"
     return f"{value / 1000:.2f} ms" if value >= 1000 else f"{value:.1f} us"
 
 
 def row(figure, ours, peer, goal, bound, exchange, windows):
-    goal_text = "-" if goal is None else (f"{goal:.2f}" if bound == "ratio" else f"< {goal}")
+    if goal is None:
+        goal_text = "-"
+    elif bound == "ratio":
+        goal_text = f"{goal:.2f}"
+    else:
+        goal_text = ("< " if bound == "under" else "<= ") + shown(ours, goal)
     ours_runs = runs_of(ours, exchange, windows)
-    peer_runs = runs_of(peer, exchange, windows)
+    peer_runs = runs_of(peer, exchange, windows) if peer else [1.0] * len(ours_runs)
     if not ours_runs or len(ours_runs) != len(peer_runs):
         return (figure, "-", "-", "-", "-", goal_text, "not run")
     if any(v is None for v in ours_runs + peer_runs):
         return (figure, "-", "-", "-", "-", goal_text, "void")
     ratios = [o / p for o, p in zip(ours_runs, peer_runs)]
-    per_run = " ".join(f"{r:.2f}" for r in ratios)
+    checked = ratios if bound == "ratio" else ours_runs
+    per_run = " ".join(f"{r:.2f}" for r in ratios) if peer else "-"
     if goal is None:
         met = "-"
     else:
-        checked = ratios if bound == "ratio" else ours_runs
-        held = sum(1 for v in checked if (v <= goal if bound == "ratio" else v < goal))
+        held = sum(1 for v in checked if (v < goal if bound == "under" else v <= goal))
         verdict = "yes" if held * 2 > len(checked) else "NO"
         met = f"{verdict} ({held} of {len(checked)})"
     return (figure, shown(ours, statistics.median(ours_runs)),
-            shown(peer, statistics.median(peer_runs)), f"{statistics.median(ratios):.2f}",
-            per_run, goal_text, met)
+            shown(peer, statistics.median(peer_runs)) if peer else "-",
+            f"{statistics.median(ratios):.2f}" if peer else "-", per_run, goal_text, met)
 
 
 def main():

@@ -39,9 +39,9 @@
 
 #include "Unit1.h"
 #include "answers.h"
+#include "charset_conversion.h"
 #include "design_font.h"
 #include "exact_text_edit.h"
-#include "orvo/charset_conversion.h"
 #include "response_box.h"
 #include "text_boundary.h"
 
@@ -215,12 +215,12 @@ void show_figure() {
         auto start = now_ns();
         show_response(*response, text);
         ours_watch.until_painted();
-        ours.push_back((now_ns() - start) / 1e3);
+        ours.push_back(static_cast<double>(now_ns() - start) / 1e3);
 
         start = now_ns();
         bare->setPlainText(QString::fromUtf16(text.data(), qsizetype(text.size())));
         bare_watch.until_painted();
-        peer.push_back((now_ns() - start) / 1e3);
+        peer.push_back(static_cast<double>(now_ns() - start) / 1e3);
     }
     const QString last = to_qstring(texts[(kShows - 1) % 2]);
     if (ours_text(*response) != last || bare_text(*bare) != last) {
@@ -258,12 +258,12 @@ void one_line_figure() {
         auto start = now_ns();
         show_response(*response, one_line[i % 2]);
         ours_watch.until_painted();
-        ours.push_back((now_ns() - start) / 1e3);
+        ours.push_back(static_cast<double>(now_ns() - start) / 1e3);
 
         start = now_ns();
         bare->setPlainText(to_qstring(short_lines[i % 2]));
         bare_watch.until_painted();
-        peer.push_back((now_ns() - start) / 1e3);
+        peer.push_back(static_cast<double>(now_ns() - start) / 1e3);
     }
     const int last = (kShows - 1) % 2;
     const QString ours_shown = ours_text(*response);
@@ -396,7 +396,7 @@ std::string child_output(const std::vector<std::string>& args) {
 
 double spawn_until_first_paint(const std::vector<std::string>& args) {
     const auto [start, printed] = run_child(args);
-    return (std::atoll(printed.c_str()) - start) / 1e3;
+    return static_cast<double>(std::atoll(printed.c_str()) - start) / 1e3;
 }
 
 void start_figure(const char* self) {

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "form_encoding.h"
 #include "fuzz_text.h"
-#include "orvo/form_encoding.h"
-#include "orvo/text.h"
+#include "text.h"
 
 namespace {
 

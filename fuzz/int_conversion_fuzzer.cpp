@@ -7,10 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include <orvo/errors.h>
+
 #include "fuzz_text.h"
-#include "orvo/errors.h"
-#include "orvo/int_conversion.h"
-#include "orvo/text.h"
+#include "int_conversion.h"
+#include "text.h"
 
 namespace {
 

@@ -7,11 +7,12 @@
 #include <string_view>
 #include <vector>
 
+#include <orvo/errors.h>
+
+#include "address.h"
+#include "form_encoding.h"
 #include "fuzz_text.h"
-#include "orvo/address.h"
-#include "orvo/errors.h"
-#include "orvo/form_encoding.h"
-#include "orvo/request_writer.h"
+#include "request_writer.h"
 
 namespace {
 

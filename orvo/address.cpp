@@ -1,9 +1,10 @@
-#include "orvo/address.h"
+#include "address.h"
 
 #include <algorithm>
 
-#include "orvo/errors.h"
-#include "orvo/int_conversion.h"
+#include <orvo/errors.h>
+
+#include "int_conversion.h"
 
 namespace orvo::detail {
 

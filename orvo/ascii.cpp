@@ -1,4 +1,4 @@
-#include "orvo/ascii.h"
+#include "ascii.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "orvo/body_decoding.h"
+#include "body_decoding.h"
 
-#include "orvo/charset_conversion.h"
-#include "orvo/charset_sniffing.h"
-#include "orvo/content_type.h"
-#include "orvo/text.h"
+#include "charset_conversion.h"
+#include "charset_sniffing.h"
+#include "content_type.h"
+#include "text.h"
 
 namespace orvo::detail {
 

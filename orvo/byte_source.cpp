@@ -1,4 +1,4 @@
-#include "orvo/byte_source.h"
+#include "byte_source.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "orvo/charset_conversion.h"
+#include "charset_conversion.h"
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
@@ -8,8 +8,8 @@
 #include <memory>
 #include <stdexcept>
 
-#include "orvo/ascii.h"
-#include "orvo/text.h"
+#include "ascii.h"
+#include "text.h"
 
 namespace orvo::detail {
 

@@ -1,8 +1,8 @@
-#include "orvo/charset_sniffing.h"
+#include "charset_sniffing.h"
 
 #include <algorithm>
 
-#include "orvo/ascii.h"
+#include "ascii.h"
 
 namespace orvo::detail {
 

@@ -1,8 +1,8 @@
-#include "orvo/content_type.h"
+#include "content_type.h"
 
 #include <algorithm>
 
-#include "orvo/ascii.h"
+#include "ascii.h"
 
 namespace orvo::detail {
 

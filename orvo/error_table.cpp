@@ -1,6 +1,6 @@
-#include "orvo/error_table.h"
+#include "error_table.h"
 
-#include "orvo/int_conversion.h"
+#include "int_conversion.h"
 
 namespace orvo::detail {
 
@@ -10,9 +10,12 @@ constexpr std::u16string_view kRangeKey = u"-100..-199";
 constexpr std::int32_t kRangeFirst = -199;
 constexpr std::int32_t kRangeLast = -100;
 
-}  // namespace
+struct error_entry {
+    std::u16string_view key;
+    std::u16string_view text;
+};
 
-const std::array<error_entry, 18> error_messages{{
+constexpr error_entry error_messages[] = {
     {u"-1", u"Неверный web-api ключ, настроить новый ключ на ККМ"},
     {u"-2", u"Происходит регистрация, повторите запрос позже"},
     {u"-3", u"Смена привысила 24 часа, необходимо закрыть смену (выполняется на ККМ)"},
@@ -31,7 +34,9 @@ const std::array<error_entry, 18> error_messages{{
     {u"-16", u"операцию может проводить только старший кассир, проверить пользователя"},
     {u"-99", u"Ошибка ККМ, смотрите журнал событий на Orvo в меню состояние устройства"},
     {kRangeKey, u"ККМ заблокирован ОФД, см документацию ОФД (-100)"},
-}};
+};
+
+}  // namespace
 
 std::u16string explain_refusal(std::u16string_view body) {
     const std::int32_t code = to_int32(body);

@@ -1,6 +1,11 @@
-#include "orvo/errors.h"
+#include <orvo/errors.h>
 
 namespace orvo {
+
+// runtime_error gets no copy of the message: what() is ours.
+error::error(std::string message)
+    : std::runtime_error(std::string()),
+      message_(std::make_shared<const std::string>(std::move(message))) {}
 
 socket_error::socket_error(int code, const std::string& text)
     : error("Socket Error # " + std::to_string(code) + "\r\n" + text), code_(code) {}
@@ -9,5 +14,7 @@ connection_closed::connection_closed() : error("Connection Closed Gracefully.") 
 
 conversion_error::conversion_error(const std::string& text_utf8)
     : error("'" + text_utf8 + "' is not a valid integer value") {}
+
+cancelled::cancelled() : error("Operation cancelled") {}
 
 }  // namespace orvo

@@ -1,6 +1,6 @@
-#include "orvo/form_encoding.h"
+#include "form_encoding.h"
 
-#include "orvo/text.h"
+#include "text.h"
 
 namespace orvo::detail {
 
@@ -17,7 +17,8 @@ void append_percent_utf8(std::string& out, char32_t cp) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string bytes;
     append_utf8(bytes, cp);
-    for (const unsigned char b : bytes) {
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
         out += '%';
         out += kHex[b >> 4];
         out += kHex[b & 0xF];

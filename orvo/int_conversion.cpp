@@ -1,7 +1,8 @@
-#include "orvo/int_conversion.h"
+#include "int_conversion.h"
 
-#include "orvo/errors.h"
-#include "orvo/text.h"
+#include <orvo/errors.h>
+
+#include "text.h"
 
 namespace orvo::detail {
 

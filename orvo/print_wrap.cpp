@@ -1,6 +1,6 @@
-#include "orvo/print_wrap.h"
+#include "print_wrap.h"
 
-#include "orvo/text.h"
+#include "text.h"
 
 namespace orvo::detail {
 
@@ -11,7 +11,7 @@ namespace {
 std::size_t line_end(std::u16string_view text, std::size_t pos, std::size_t width) {
     std::size_t end = pos + width;
     if (is_high_surrogate(text[end - 1]) && is_low_surrogate(text[end]))
-        end += (width == 1) ? 1 : -1;
+        return width == 1 ? end + 1 : end - 1;
     return end;
 }
 

@@ -1,7 +1,7 @@
-#include "orvo/request_writer.h"
+#include "request_writer.h"
 
-#include "orvo/form_encoding.h"
-#include "orvo/text.h"
+#include "form_encoding.h"
+#include "text.h"
 
 namespace orvo::detail {
 

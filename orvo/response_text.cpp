@@ -1,8 +1,8 @@
-#include "orvo/response_text.h"
+#include "response_text.h"
 
-#include "orvo/body_decoding.h"
-#include "orvo/error_table.h"
-#include "orvo/text.h"
+#include "body_decoding.h"
+#include "error_table.h"
+#include "text.h"
 
 namespace orvo::detail {
 
@@ -14,9 +14,9 @@ constexpr int kRegisterError = 400;
 
 std::u16string response_text(const answer& reply) {
     if (reply.status >= 200 && reply.status <= 299)
-        return decode_body(reply.header_value("Content-Type"), reply.body);
+        return decode_body(reply.header_value("Content-Type"), reply.body());
     if (reply.status == kRegisterError)
-        return explain_refusal(decode_body(reply.header_value("Content-Type"), reply.body));
+        return explain_refusal(decode_body(reply.header_value("Content-Type"), reply.body()));
     return widen_ascii(reply.status_line);
 }
 

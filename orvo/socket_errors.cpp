@@ -1,4 +1,4 @@
-#include "orvo/socket_errors.h"
+#include "socket_errors.h"
 
 #include <netdb.h>
 

@@ -1,7 +1,7 @@
 // Socket failures with the codes and texts users know from Windows sockets.
 #pragma once
 
-#include "orvo/errors.h"
+#include <orvo/errors.h>
 
 namespace orvo::detail {
 

@@ -1,4 +1,4 @@
-#include "orvo/text.h"
+#include "text.h"
 
 namespace orvo::detail {
 

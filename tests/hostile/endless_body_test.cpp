@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "failure.h"
-#include "orvo/answer_reader.h"
-#include "orvo/byte_source.h"
+#include <orvo/errors.h>
+
+#include "answer_reader.h"
+#include "byte_source.h"
+#include "expect_failure.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVO_UNDER_ASAN 1
@@ -75,6 +78,8 @@ const endless_case kCases[] = {
      "1000\r\n" + std::string(0x1000, 'x') + "\r\n"},
 };
 
+void PrintTo(const endless_case& c, std::ostream* os) { *os << c.name; }
+
 class EndlessBodyTest : public testing::TestWithParam<endless_case> {};
 
 TEST_P(EndlessBodyTest, StopsAtTheLimitWithMemoryNearIt) {
@@ -85,6 +90,6 @@ TEST_P(EndlessBodyTest, StopsAtTheLimitWithMemoryNearIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Framings, EndlessBodyTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace

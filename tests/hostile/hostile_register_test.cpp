@@ -1,16 +1,19 @@
-// A register that breaks the protocol on purpose: every case ends in a clear
-// error, and where a bound is hit, the error names it.
+// A register that breaks the protocol on purpose, or goes silent, closes or
+// resets at the worst moment: every case ends in a clear error, and where a
+// bound is hit, the error names it.
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "failure.h"
+#include <orvo/errors.h>
+
+#include "answer_reader.h"
+#include "exchange.h"
+#include "expect_failure.h"
 #include "fake_register.h"
-#include "orvo/answer_reader.h"
-#include "orvo/errors.h"
-#include "orvo/exchange.h"
 
 namespace {
 
@@ -26,13 +29,15 @@ const std::string kBlock(64 << 10, 'x');
 constexpr std::uint64_t kPastTheBodyLimit = kMaxBodyBytes + (4u << 20);
 constexpr std::uint64_t kPastTheHeadLimits = 4u << 20;
 
-const failure kClosed{&typeid(orvo::connection_closed), "Connection Closed Gracefully."};
-const failure kReset{&typeid(orvo::socket_error), "Socket Error # 10054\r\nConnection reset by peer."};
-const failure kTimedOut{&typeid(orvo::socket_error), "Socket Error # 10060\r\nConnection timed out."};
-const failure kBadChunkSize{&typeid(orvo::protocol_error), "Invalid chunk size"};
-const failure kTooLarge{&typeid(orvo::protocol_error), "Response too large"};
-const failure kTooManyLines{&typeid(orvo::protocol_error), "Too many header lines"};
-const failure kLineTooLong{&typeid(orvo::protocol_error), "Max line length exceeded."};
+const failure kClosed = failure::of<orvo::connection_closed>("Connection Closed Gracefully.");
+const failure kReset =
+    failure::of<orvo::socket_error>("Socket Error # 10054\r\nConnection reset by peer.");
+const failure kTimedOut =
+    failure::of<orvo::socket_error>("Socket Error # 10060\r\nConnection timed out.");
+const failure kBadChunkSize = failure::of<orvo::protocol_error>("Invalid chunk size");
+const failure kTooLarge = failure::of<orvo::protocol_error>("Response too large");
+const failure kTooManyLines = failure::of<orvo::protocol_error>("Too many header lines");
+const failure kLineTooLong = failure::of<orvo::protocol_error>("Max line length exceeded.");
 
 std::vector<action> answering(std::vector<action> then) {
     then.insert(then.begin(), action::read_request());
@@ -49,7 +54,29 @@ struct hostile_case {
     failure expected;
 };
 
+void PrintTo(const hostile_case& c, std::ostream* os) { *os << c.name; }
+
 const hostile_case kCases[] = {
+    // Closed before a whole status line.
+    {"CloseWithoutReading", {action::close()}, kClosed},
+    {"CloseAfterTheRequest", answering({action::close()}), kClosed},
+    {"CloseInTheStatusLine", answering({action::send("HTTP/1.1 200 O"), action::close()}),
+     kClosed},
+    // Silent past the idle wait.
+    {"SilentAfterTheRequest", answering({action::hold()}), kTimedOut},
+    {"SilentWithoutReadingTheRequest", {action::hold()}, kTimedOut},
+    {"SilentInTheHead",
+     answering({action::send("HTTP/1.1 200 OK\r\nContent-Len"), action::hold()}), kTimedOut},
+    {"SilentInTheBody",
+     answering({action::send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"), action::hold()}),
+     kTimedOut},
+    {"SilentBetweenChunks", answering({action::send(kChunkedHead + "3\r\nabc\r\n"), action::hold()}),
+     kTimedOut},
+    // Reset or closed in the middle of the body.
+    {"ResetInTheBody",
+     answering({action::send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"),
+                action::pause(50ms), action::reset()}),
+     kReset},
     {"ResetInAChunk",
      answering({action::send(kChunkedHead + "10\r\nabc"), action::pause(50ms), action::reset()}),
      kReset},
@@ -59,6 +86,7 @@ const hostile_case kCases[] = {
      answering({action::send(kChunkedHead + "3\r\nabc"), action::close()}), kClosed},
     {"CloseBeforeTheLastChunk",
      answering({action::send(kChunkedHead + "3\r\nabc\r\n"), action::close()}), kClosed},
+    // Chunk sizes that are no size.
     {"ChunkSizeNotHex", answering({action::send(chunk_of("1g")), action::close()}),
      kBadChunkSize},
     {"ChunkSizeNegative", answering({action::send(chunk_of("-10")), action::close()}),
@@ -70,7 +98,11 @@ const hostile_case kCases[] = {
      kTooLarge},
     {"ChunkSizeOverTheBodyLimit", answering({action::send(chunk_of("4000001")), action::close()}),
      kTooLarge},
+    // Without end.
     {"EndlessStatusLine", answering({action::flood("HTTP/1.1 200 ", kPastTheHeadLimits)}),
+     kLineTooLong},
+    {"EndlessHeaderLine",
+     answering({action::send("HTTP/1.1 200 OK\r\nX: "), action::flood(std::string(1024, 'a'), 1u << 20)}),
      kLineTooLong},
     {"EndlessHeaderBlock",
      answering({action::send("HTTP/1.1 200 OK\r\n"),
@@ -79,6 +111,9 @@ const hostile_case kCases[] = {
     {"StormOf100Continue",
      answering({action::flood("HTTP/1.1 100 Continue\r\n\r\n", kPastTheHeadLimits)}),
      kTooManyLines},
+    {"EndlessBodyToClose",
+     answering({action::send("HTTP/1.1 200 OK\r\n\r\n"), action::flood(kBlock, kPastTheBodyLimit)}),
+     kTooLarge},
     {"EndlessBodyWithContentLength",
      answering({action::send("HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n"),
                 action::flood(kBlock, kPastTheBodyLimit)}),
@@ -92,8 +127,10 @@ const hostile_case kCases[] = {
 class RegisterTest : public testing::Test {
 protected:
     std::u16string exchange() const {
+        orvo::detail::exchange_options options;
+        options.idle_timeout = kShortWait;
         return orvo::detail::exchange(u"http://127.0.0.1:" + fake.port_text() + u"/apicheck",
-                                      {u"key="}, kShortWait);
+                                      {u"key="}, options);
     }
 
     orvo::test::fake_register fake;
@@ -107,10 +144,10 @@ TEST_P(HostileRegisterTest, EndsInAClearError) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, HostileRegisterTest, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& case_info) { return std::string(case_info.param.name); });
 
 TEST_F(RegisterTest, SilenceEndsAfterTheGivenWaitNotTheDefault) {
-    fake.script({action::read_request(), action::hold()});
+    fake.script(answering({action::hold()}));
     const auto start = std::chrono::steady_clock::now();
     orvo::test::expect_failure([this] { exchange(); }, kTimedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - start, orvo::detail::kIdleTimeout / 4);

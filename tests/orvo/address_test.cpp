@@ -1,13 +1,13 @@
-#include "orvo/address.h"
-
 #include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "orvo/errors.h"
-#include "orvo/request_writer.h"
-#include "throws.h"
+#include <orvo/errors.h>
+
+#include "address.h"
+#include "expect_failure.h"
+#include "request_writer.h"
 
 namespace {
 
@@ -171,6 +171,26 @@ TEST(WriteRequestTest, RequestLineKeepsPathAsTypedButEscapesWhatWouldBreakIt) {
         SCOPED_TRACE(testing::PrintToString(c.target));
         std::string request = write_request({u"http", u"h", u"1", c.target}, "key=");
         EXPECT_EQ(request.substr(0, request.find("\r\n")), c.line);
+    }
+}
+
+// Found by fuzzing: text after an IPv6 host's "]" once became the start of
+// the request target, which then lacked its "/".
+const split_case kBracketSplits[] = {
+    {u"http://[::1]A:8080/apicheck", {u"http", u"[::1]A", u"8080", u"/apicheck"}},
+    {u"http://[::1]A/apicheck", {u"http", u"[::1]A", u"", u"/apicheck"}},
+    {u"http://[::1]:8080/apicheck", {u"http", u"[::1]", u"8080", u"/apicheck"}},
+    {u"http://[::1]/apicheck", {u"http", u"[::1]", u"", u"/apicheck"}},
+};
+
+TEST(SplitAddressTest, TargetAfterABracketedHostKeepsItsSlash) {
+    for (const auto& c : kBracketSplits) {
+        SCOPED_TRACE(testing::PrintToString(c.address));
+        const auto parts = split_address(c.address);
+        EXPECT_EQ(parts.host, c.expected.host);
+        EXPECT_EQ(parts.port, c.expected.port);
+        EXPECT_EQ(parts.target, c.expected.target);
+        EXPECT_TRUE(write_request(parts, "").starts_with("POST /"));
     }
 }
 

@@ -1,4 +1,4 @@
-#include "orvo/body_decoding.h"
+#include "body_decoding.h"
 
 #include <string>
 
@@ -89,6 +89,21 @@ const decoding_case kCases[] = {
 
 TEST(BodyDecodingTest, DecodesTheTable) {
     for (const auto& c : kCases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decode_body(c.content_type, c.body), c.text);
+    }
+}
+
+// Found by fuzzing: a listed charset without converter data in the system's
+// ICU once threw ICU's U_FILE_ACCESS_ERROR; it counts as no charset.
+const decoding_case kMissingConverters[] = {
+    {"ISO-8859-16", "text/plain; charset=ISO-8859-16", "\xA4 ok", u"\u00A4 ok"},
+    {"unclosed quote", "text/plain; charset=\"UK", "caf\xE9", u"caf\u00E9"},
+    {"KZ-1048", "application/json; charset=KZ-1048", "{\"a\":\"\xC0\"}", u"{\"a\":\"\u00C0\"}"},
+};
+
+TEST(BodyDecodingTest, ListedCharsetWithoutConverterDataCountsAsNone) {
+    for (const auto& c : kMissingConverters) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decode_body(c.content_type, c.body), c.text);
     }

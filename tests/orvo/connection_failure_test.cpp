@@ -9,12 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <orvo/errors.h>
+#include <orvo/orvo.h>
+
+#include "answer_reader.h"
+#include "exchange.h"
+#include "expect_failure.h"
 #include "fake_register.h"
-#include "orvo/answer_reader.h"
-#include "orvo/errors.h"
-#include "orvo/exchange.h"
-#include "orvo/orvo.h"
-#include "throws.h"
 
 namespace {
 
@@ -24,7 +25,12 @@ using orvo::test::fake_register;
 using orvo::test::http_answer;
 
 constexpr auto kShortWait = 200ms;
-const char kTimedOut[] = "Socket Error # 10060\r\nConnection timed out.";
+
+orvo::detail::exchange_options short_wait() {
+    orvo::detail::exchange_options options;
+    options.idle_timeout = kShortWait;
+    return options;
+}
 
 // A port on 127.0.0.1 that nobody listens on.
 std::uint16_t closed_port() {
@@ -50,7 +56,7 @@ protected:
         return u"http://127.0.0.1:" + fake.port_text() + u"/apicheck";
     }
     std::u16string exchange() const {
-        return orvo::detail::exchange(address(), {u"key="}, kShortWait);
+        return orvo::detail::exchange(address(), {u"key="}, short_wait());
     }
 
     fake_register fake;
@@ -61,49 +67,6 @@ TEST(ConnectionRefusedTest, ClosedPortIsRefused) {
                      orvo::socket_error, "Socket Error # 10061\r\nConnection refused.");
 }
 
-TEST_F(ConnectionFailureTest, RegisterClosingBeforeAWholeStatusLine) {
-    const std::vector<action> scripts[] = {
-        {action::close()},
-        {action::read_request(), action::close()},
-        {action::read_request(), action::send("HTTP/1.1 200 O"), action::close()},
-    };
-    for (std::size_t i = 0; i < std::size(scripts); ++i) {
-        SCOPED_TRACE(i);
-        fake.script(scripts[i]);
-        EXPECT_THROW_MSG(exchange(), orvo::connection_closed, "Connection Closed Gracefully.");
-    }
-}
-
-struct silence_case {
-    const char* name;
-    std::vector<action> script;
-};
-
-const silence_case kSilences[] = {
-    {"AfterTheRequest", {action::read_request(), action::hold()}},
-    {"WithoutReadingTheRequest", {action::hold()}},
-    {"InTheHead",
-     {action::read_request(), action::send("HTTP/1.1 200 OK\r\nContent-Len"), action::hold()}},
-    {"InTheBody",
-     {action::read_request(), action::send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"),
-      action::hold()}},
-    {"BetweenChunks",
-     {action::read_request(),
-      action::send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n"),
-      action::hold()}},
-};
-
-class SilentRegisterTest : public ConnectionFailureTest,
-                           public testing::WithParamInterface<silence_case> {};
-
-TEST_P(SilentRegisterTest, TimesOut) {
-    fake.script(GetParam().script);
-    EXPECT_THROW_MSG(exchange(), orvo::socket_error, kTimedOut);
-}
-
-INSTANTIATE_TEST_SUITE_P(Silences, SilentRegisterTest, testing::ValuesIn(kSilences),
-                         [](const auto& info) { return std::string(info.param.name); });
-
 TEST_F(ConnectionFailureTest, SlowRegisterIsNotATimeout) {
     // Each byte comes well within the wait, the whole answer does not.
     fake.script({action::read_request(),
@@ -111,18 +74,10 @@ TEST_F(ConnectionFailureTest, SlowRegisterIsNotATimeout) {
     EXPECT_EQ(exchange(), u"slow");
 }
 
-TEST_F(ConnectionFailureTest, ResetInTheMiddleOfTheBody) {
-    fake.script({action::read_request(),
-                 action::send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"),
-                 action::pause(50ms), action::reset()});
-    EXPECT_THROW_MSG(exchange(), orvo::socket_error,
-                     "Socket Error # 10054\r\nConnection reset by peer.");
-}
-
 TEST_F(ConnectionFailureTest, ResetWhileSendingIsASocketErrorNotASignal) {
     fake.script({action::reset()});
     std::vector<std::u16string> fields{u"print=" + std::u16string(4 << 20, u'a'), u"key="};
-    EXPECT_THROW(orvo::detail::exchange(address(), fields, kShortWait), orvo::socket_error);
+    EXPECT_THROW(orvo::detail::exchange(address(), fields, short_wait()), orvo::socket_error);
 }
 
 TEST_F(ConnectionFailureTest, CompleteAnswerEndsWithoutWaitingForClose) {
@@ -141,19 +96,6 @@ TEST_F(ConnectionFailureTest, CompleteAnswerEndsWithoutWaitingForClose) {
         fake.script({action::read_request(), action::send(c.raw), action::hold()});
         EXPECT_EQ(exchange(), c.text);
     }
-}
-
-TEST_F(ConnectionFailureTest, EndlessBodyIsTooLarge) {
-    fake.script({action::read_request(), action::send("HTTP/1.1 200 OK\r\n\r\n"),
-                 action::flood(std::string(64 << 10, 'a'),
-                               orvo::detail::kMaxBodyBytes + (4u << 20))});
-    EXPECT_THROW_MSG(exchange(), orvo::protocol_error, "Response too large");
-}
-
-TEST_F(ConnectionFailureTest, EndlessLineExceedsTheLineLimit) {
-    fake.script({action::read_request(), action::send("HTTP/1.1 200 OK\r\nX: "),
-                 action::flood(std::string(1024, 'a'), 1u << 20)});
-    EXPECT_THROW_MSG(exchange(), orvo::protocol_error, "Max line length exceeded.");
 }
 
 TEST_F(ConnectionFailureTest, EmptyHostOrZeroPortFailBeforeConnecting) {

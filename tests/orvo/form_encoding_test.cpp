@@ -1,4 +1,4 @@
-#include "orvo/form_encoding.h"
+#include "form_encoding.h"
 
 #include <string>
 #include <vector>

@@ -1,13 +1,13 @@
-#include "orvo/int_conversion.h"
-
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "orvo/errors.h"
-#include "throws.h"
+#include <orvo/errors.h>
+
+#include "expect_failure.h"
+#include "int_conversion.h"
 
 namespace {
 

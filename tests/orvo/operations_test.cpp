@@ -3,8 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <orvo/orvo.h>
+
 #include "fake_register.h"
-#include "orvo/orvo.h"
 #include "request_parts.h"
 
 namespace {

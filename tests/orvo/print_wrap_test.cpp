@@ -1,4 +1,4 @@
-#include "orvo/print_wrap.h"
+#include "print_wrap.h"
 
 #include <cstdint>
 #include <string>

@@ -1,13 +1,13 @@
-#include "orvo/response_text.h"
-
 #include <string>
 
 #include <gtest/gtest.h>
 
-#include "orvo/answer_reader.h"
-#include "orvo/error_table.h"
-#include "orvo/errors.h"
-#include "throws.h"
+#include <orvo/errors.h>
+
+#include "answer_reader.h"
+#include "error_table.h"
+#include "expect_failure.h"
+#include "response_text.h"
 
 namespace {
 
@@ -96,7 +96,7 @@ answer make_answer(int status, std::string status_line, std::string body,
     a.status_line = std::move(status_line);
     if (!content_type.empty()) a.headers.push_back({"Content-Type", content_type});
     a.headers.push_back({"Content-Length", std::to_string(body.size())});
-    a.body = std::move(body);
+    a.set_body(body);
     return a;
 }
 

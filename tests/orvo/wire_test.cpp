@@ -3,11 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <orvo/errors.h>
+#include <orvo/orvo.h>
+
+#include "expect_failure.h"
 #include "fake_register.h"
-#include "orvo/errors.h"
-#include "orvo/orvo.h"
 #include "request_parts.h"
-#include "throws.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-// Failures of the register client. what() is the message shown to the user,
-// in UTF-8.
+// Failures of the register client. Every failure the client raises is an
+// orvo::error; its message is the text shown to the user, in UTF-8.
 #pragma once
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -9,7 +10,15 @@ namespace orvo {
 
 class error : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit error(std::string message);
+    // what() ends at a U+0000 that a quoted body may hold; message() is whole.
+    const char* what() const noexcept override { return message_->c_str(); }
+    const std::string& message() const noexcept { return *message_; }
+
+private:
+    // Shared, so that copying an error never throws nor copies a large
+    // quoted body.
+    std::shared_ptr<const std::string> message_;
 };
 
 // No connection, no answer, a reset or a timeout: "Socket Error # N\r\ntext".
@@ -44,6 +53,12 @@ public:
 class protocol_error : public error {
 public:
     using error::error;
+};
+
+// The caller asked the call to stop: "Operation cancelled".
+class cancelled : public error {
+public:
+    cancelled();
 };
 
 }  // namespace orvo
