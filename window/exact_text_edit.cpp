@@ -160,9 +160,9 @@ QString exact_text_edit::text_between(int from, int to) const
 QMimeData* exact_text_edit::createMimeDataFromSelection() const
 {
     const QTextCursor selection = textCursor();
-    auto* data = new QMimeData;
-    data->setText(text_between(selection.selectionStart(), selection.selectionEnd()));
-    return data;
+    auto* copied = new QMimeData;
+    copied->setText(text_between(selection.selectionStart(), selection.selectionEnd()));
+    return copied;
 }
 
 void exact_text_edit::insertFromMimeData(const QMimeData* source)
