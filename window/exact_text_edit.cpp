@@ -71,7 +71,7 @@ void visit_text(const QTextDocument& document, int from, int to, Visit visit)
 // The kind of break that most cuts are.
 text_break most_common(const std::vector<text_cut>& cuts)
 {
-    std::array<std::size_t, 7> counts{};
+    std::array<std::size_t, std::size_t(text_break::frame_end) + 1> counts{};
     for (const text_cut& cut : cuts)
         ++counts[std::size_t(cut.kind)];
     return text_break(std::max_element(counts.begin(), counts.end()) - counts.begin());

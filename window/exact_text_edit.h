@@ -8,12 +8,13 @@
 
 class QMimeData;
 
-// Inside, a long line is held as several blocks, and each block records the
-// line break that precedes it (none for the cut of a long line), so that
-// reading, copying and dragging give the text without the cuts and with CR,
-// LF or CR LF as each break came. A line break typed or pasted as Enter
-// counts as CR LF. Soft wraps are never part of the text. Works read-only
-// too (setReadOnly): selectable and copyable exactly.
+// Inside, a long line is held as several blocks, and each separator between
+// blocks records the line break it stands for (none for the cut of a long
+// line), so that reading, copying and dragging give the text without the
+// cuts and with CR, LF or CR LF as each break came. A line break typed as
+// Enter or Shift+Enter counts as CR LF; a pasted text keeps its own breaks.
+// Soft wraps are never part of the text. Read-only (setReadOnly), it still
+// selects and copies exactly.
 class exact_text_edit : public QPlainTextEdit {
     Q_OBJECT
 
