@@ -1,5 +1,6 @@
 #include "body_decoding.h"
 
+#include <span>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -7,10 +8,14 @@
 namespace {
 
 using orvo::detail::decode_body;
+using namespace std::string_literals;
 
 const std::string kTestUtf8 = "\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82";  // "Тест"
 const std::string kTest1251 = "\xD2\xE5\xF1\xF2";
 const std::string kTestKoi8 = "\xF4\xC5\xD3\xD4";
+
+const std::string kAscii32 = "{\"name\":\"Rye bread\",\"price\":450}";
+const std::u16string kAscii32Text = u"{\"name\":\"Rye bread\",\"price\":450}";
 
 // What the UTF-8 bytes of "Тест" look like read one byte per character.
 const std::u16string kTestUtf8AsLatin1 = u"\u00D0\u00A2\u00D0\u00B5\u00D1\u0081\u00D1\u0082";
@@ -21,6 +26,13 @@ struct decoding_case {
     std::string body;
     std::u16string text;
 };
+
+void expect_decodes(std::span<const decoding_case> cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(decode_body(c.content_type, c.body), c.text);
+    }
+}
 
 const decoding_case kCases[] = {
     {"empty body", "text/plain; charset=utf-8", "", u""},
@@ -82,31 +94,69 @@ const decoding_case kCases[] = {
     {"invalid UTF-8 byte replaced, rest kept", "text/plain; charset=utf-8",
      "ab\xFF" + kTestUtf8, u"ab\uFFFDТест"},
     {"cut UTF-8 sequence at the end", "application/json; charset=utf-8", "ab\xD0", u"ab\uFFFD"},
+    {"invalid UTF-8 byte after 32 ASCII bytes", "text/plain; charset=utf-8", kAscii32 + "\xFF!",
+     kAscii32Text + u"\uFFFD!"},
     {"invalid byte of a multibyte charset", "text/plain; charset=Shift_JIS", "a\xA0" "b",
      u"a\uFFFDb"},
     {"byte outside US-ASCII", "text/plain; charset=us-ascii", "a\xE9" "b", u"a\uFFFDb"},
 };
 
-TEST(BodyDecodingTest, DecodesTheTable) {
-    for (const auto& c : kCases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(decode_body(c.content_type, c.body), c.text);
-    }
-}
+TEST(BodyDecodingTest, DecodesTheTable) { expect_decodes(kCases); }
 
-// Found by fuzzing: a listed charset without converter data in the system's
-// ICU once threw ICU's U_FILE_ACCESS_ERROR; it counts as no charset.
-const decoding_case kMissingConverters[] = {
-    {"ISO-8859-16", "text/plain; charset=ISO-8859-16", "\xA4 ok", u"\u00A4 ok"},
+// Names from the IANA registry that ICU files under no IANA name, or only
+// loosely; and names outside the registry that ICU would take.
+const decoding_case kRegistryNames[] = {
+    {"cs alias", "text/plain; charset=csUTF8", kTestUtf8, u"Тест"},
+    {"cs alias in any case", "text/plain; charset=CSutf8", kTestUtf8, u"Тест"},
+    {"windows-874", "text/plain; charset=windows-874", "\x80\xB9", u"\u20AC\u0E19"},
+    {"cswindows874", "text/plain; charset=cswindows874", "\x80\xB9", u"\u20AC\u0E19"},
+    {"alias ICU lists untagged", "text/plain; charset=UNICODE-1-1-UTF-7", "+BCIENQRBBEI-",
+     u"Тест"},
+    {"alias of another record's name", "text/plain; charset=ISO-8859-11", "\xB9", u"\u0E19"},
+    {"longest registered name", "text/plain; charset=Extended_UNIX_Code_Packed_Format_for_Japanese",
+     "\xA4\xA2", u"\u3042"},
+    {"one letter longer than any registered name",
+     "text/plain; charset=Extended_UNIX_Code_Packed_Format_for_Japanesex", "\xA4\xA2",
+     u"\u00A4\u00A2"},
+    {"ICU's loose spelling is no charset name", "text/plain; charset=UTF_8", kTestUtf8,
+     kTestUtf8AsLatin1},
+    {"registered name without an ICU converter", "text/plain; charset=JIS_C6229-1984-hand",
+     "\xE9", u"\u00E9"},
+    // Found by fuzzing: "UK" is an alias of BS_4730, which ICU cannot decode.
     {"unclosed quote", "text/plain; charset=\"UK", "caf\xE9", u"caf\u00E9"},
-    {"KZ-1048", "application/json; charset=KZ-1048", "{\"a\":\"\xC0\"}", u"{\"a\":\"\u00C0\"}"},
 };
 
-TEST(BodyDecodingTest, ListedCharsetWithoutConverterDataCountsAsNone) {
-    for (const auto& c : kMissingConverters) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(decode_body(c.content_type, c.body), c.text);
-    }
-}
+TEST(BodyDecodingTest, LooksCharsetsUpInTheIanaRegistry) { expect_decodes(kRegistryNames); }
+
+// The byte-order mark, when there is one, stays in the text as U+FEFF.
+const decoding_case kUnicodeForms[] = {
+    {"utf-16 without mark is big-endian", "text/plain; charset=utf-16", "\x04\x22\x04\x35",
+     u"Те"},
+    {"utf-16 big-endian mark", "text/plain; charset=utf-16", "\xFE\xFF\x04\x22", u"\uFEFFТ"},
+    {"utf-16 little-endian mark", "text/plain; charset=utf-16", "\xFF\xFE\x22\x04",
+     u"\uFEFFТ"},
+    {"utf-16 surrogate pair", "text/plain; charset=utf-16", "\xD8\x3D\xDE\x00"s,
+     u"\U0001F600"},
+    {"utf-16le", "text/plain; charset=utf-16le", "\x22\x04", u"Т"},
+    {"utf-16le with mark", "text/plain; charset=utf-16le", "\xFF\xFE\x22\x04", u"\uFEFFТ"},
+    {"utf-16be", "text/plain; charset=utf-16be", "\x04\x22", u"Т"},
+    {"utf-16be with mark", "text/plain; charset=utf-16be", "\xFE\xFF\x04\x22", u"\uFEFFТ"},
+    {"utf-16 odd byte at the end", "text/plain; charset=utf-16", "\x04\x22\x04", u"Т\uFFFD"},
+    {"utf-32 without mark is big-endian", "text/plain; charset=utf-32", "\0\0\x04\x22"s, u"Т"},
+    {"utf-32 big-endian mark", "text/plain; charset=utf-32", "\0\0\xFE\xFF\0\0\x04\x22"s,
+     u"\uFEFFТ"},
+    {"utf-32 little-endian mark", "text/plain; charset=utf-32",
+     "\xFF\xFE\0\0\x22\x04\0\0"s, u"\uFEFFТ"},
+    {"utf-32le", "text/plain; charset=utf-32le", "\x22\x04\0\0"s, u"Т"},
+    {"utf-32le with mark", "text/plain; charset=utf-32le", "\xFF\xFE\0\0\x22\x04\0\0"s,
+     u"\uFEFFТ"},
+    {"utf-32be", "text/plain; charset=utf-32be", "\0\0\x04\x22"s, u"Т"},
+    {"utf-32be with mark", "text/plain; charset=utf-32be", "\0\0\xFE\xFF\0\0\x04\x22"s,
+     u"\uFEFFТ"},
+    {"ISO-10646-UCS-2 reads as utf-16", "text/plain; charset=ISO-10646-UCS-2",
+     "\xFF\xFE\x22\x04", u"\uFEFFТ"},
+};
+
+TEST(BodyDecodingTest, UnicodeFormsKeepTheByteOrderMark) { expect_decodes(kUnicodeForms); }
 
 }  // namespace
