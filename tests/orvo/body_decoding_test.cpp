@@ -159,4 +159,31 @@ const decoding_case kUnicodeForms[] = {
 
 TEST(BodyDecodingTest, UnicodeFormsKeepTheByteOrderMark) { expect_decodes(kUnicodeForms); }
 
+// The meta search skips comments as the HTML standard's prescan does.
+const decoding_case kHtmlComments[] = {
+    {"meta in a comment is no meta", "text/html",
+     "<head><!-- <meta charset=utf-8> --></head>" + kTestUtf8,
+     u"<head><!-- <meta charset=utf-8> --></head>" + kTestUtf8AsLatin1},
+    {"meta after a comment counts", "text/html",
+     "<head><!-- <meta charset=utf-8> --><meta charset=koi8-r></head>" + kTestKoi8,
+     u"<head><!-- <meta charset=utf-8> --><meta charset=koi8-r></head>Тест"},
+    {"unclosed comment hides the rest", "text/html",
+     "<head><!-- <meta charset=koi8-r> <meta charset=utf-8>" + kTestUtf8,
+     u"<head><!-- <meta charset=koi8-r> <meta charset=utf-8>" + kTestUtf8AsLatin1},
+    {"dashes of the opening count: <!-->", "text/html",
+     "<head><!--><meta charset=koi8-r>" + kTestKoi8, u"<head><!--><meta charset=koi8-r>Тест"},
+    {"dashes of the opening count: <!--->", "text/html",
+     "<head><!---><meta charset=koi8-r>" + kTestKoi8, u"<head><!---><meta charset=koi8-r>Тест"},
+    {"-- > does not close", "text/html", "<head><!-- -- > <meta charset=koi8-r>" + kTestKoi8,
+     u"<head><!-- -- > <meta charset=koi8-r>\u00F4\u00C5\u00D3\u00D4"},
+    {"</head> in a comment does not end the head", "text/html",
+     "<head><!-- </head> --><meta charset=koi8-r>" + kTestKoi8,
+     u"<head><!-- </head> --><meta charset=koi8-r>Тест"},
+    {"comment start in a meta value is no comment", "text/html",
+     "<head><meta name=\"<!--\"><meta charset=koi8-r>" + kTestKoi8,
+     u"<head><meta name=\"<!--\"><meta charset=koi8-r>Тест"},
+};
+
+TEST(BodyDecodingTest, HtmlMetaInACommentIsNoMeta) { expect_decodes(kHtmlComments); }
+
 }  // namespace
