@@ -43,14 +43,10 @@ const decoding_case kCases[] = {
     {"charset windows-1251", "application/json; charset=windows-1251", kTest1251, u"Тест"},
     {"charset koi8-r", "text/plain; charset=koi8-r", kTestKoi8, u"Тест"},
     {"IANA alias", "text/plain; charset=cp866", "\x92\xA5\xE1\xE2", u"Тест"},
-    {"utf8 is no charset name, json", "application/json; charset=utf8", kTestUtf8,
-     kTestUtf8AsLatin1},
     {"utf8 is no charset name, text", "text/plain; charset=utf8", kTestUtf8, kTestUtf8AsLatin1},
     {"Windows name that IANA does not list", "application/json; charset=cp1251", kTest1251,
      u"\u00D2\u00E5\u00F1\u00F2"},
     {"unknown charset", "application/json; charset=no-such-charset", "\xE9", u"é"},
-    {"json without charset, byte per character", "application/json", kTestUtf8,
-     kTestUtf8AsLatin1},
     {"no content type", "", std::string("a\0\x7F\x80\xFF", 5),
      std::u16string(u"a\0\x7F\u0080\u00FF", 5)},
     {"octet stream", "application/octet-stream", "\x01\xC0", u"\u0001\u00C0"},
@@ -158,6 +154,43 @@ const decoding_case kUnicodeForms[] = {
 };
 
 TEST(BodyDecodingTest, UnicodeFormsKeepTheByteOrderMark) { expect_decodes(kUnicodeForms); }
+
+// JSON is UTF-8 by its standard: without a listed charset a body that is
+// UTF-8 reads as UTF-8, any other body one character per byte.
+const decoding_case kJson[] = {
+    {"utf-8", "application/json", kTestUtf8, u"Тест"},
+    {"+json type", "application/problem+json", kTestUtf8, u"Тест"},
+    {"type in any case", "Application/JSON", kTestUtf8, u"Тест"},
+    {"unlisted charset counts as none", "application/json; charset=utf8", kTestUtf8, u"Тест"},
+    {"pure ASCII", "application/json", "{\"a\":1}", u"{\"a\":1}"},
+    {"empty", "application/json", "", u""},
+    {"byte-order mark kept", "application/json", "\xEF\xBB\xBF{}", u"\uFEFF{}"},
+    {"last code point", "application/json", "\xF4\x8F\xBF\xBF", u"\U0010FFFF"},
+    {"one invalid byte", "application/json", kTestUtf8 + "\xFF",
+     kTestUtf8AsLatin1 + u"\u00FF"},
+    {"overlong form", "application/json", "\xC0\xAF", u"\u00C0\u00AF"},
+    {"surrogate in UTF-8", "application/json", "\xED\xA0\x80", u"\u00ED\u00A0\u0080"},
+    {"beyond the last code point", "application/json", "\xF4\x90\x80\x80",
+     u"\u00F4\u0090\u0080\u0080"},
+    {"cut at the end", "application/json", kTestUtf8 + "\xD0", kTestUtf8AsLatin1 + u"\u00D0"},
+    // ASCII goes 32 bytes at a time before the rest goes to ICU.
+    {"32 ASCII bytes", "application/json", kAscii32, kAscii32Text},
+    {"32 ASCII bytes and 32 of utf-8", "application/json",
+     kAscii32 + kTestUtf8 + kTestUtf8 + kTestUtf8 + kTestUtf8,
+     kAscii32Text + u"ТестТестТестТест"},
+    {"character across the first 32 bytes", "application/json", kAscii32.substr(1) + kTestUtf8,
+     kAscii32Text.substr(1) + u"Тест"},
+    {"invalid byte after 32 ASCII bytes", "application/json", kAscii32 + "\xFF",
+     kAscii32Text + u"\u00FF"},
+    {"listed charset wins", "application/json; charset=iso-8859-1", kTestUtf8,
+     kTestUtf8AsLatin1},
+    {"not json", "application/jsonl", kTestUtf8, kTestUtf8AsLatin1},
+};
+
+TEST(BodyDecodingTest, JsonWithoutCharsetIsUtf8WhenItCanBe) {
+    ASSERT_EQ(kAscii32.size(), 32u);
+    expect_decodes(kJson);
+}
 
 // The meta search skips comments as the HTML standard's prescan does.
 const decoding_case kHtmlComments[] = {
