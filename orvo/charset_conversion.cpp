@@ -5,7 +5,7 @@
 #include <unicode/ustring.h>
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <iterator>
 #include <memory>
 
