@@ -29,11 +29,10 @@ text_break kind_at(QStringView text, qsizetype at)
     }
 }
 
-// The length of the next piece of a line, never splitting a surrogate pair.
+// The length of the next piece of a line longer than a piece, never
+// splitting a surrogate pair.
 qsizetype piece_length(QStringView rest)
 {
-    if (rest.size() <= max_piece_length)
-        return rest.size();
     for (qsizetype at = max_piece_length - 1; at >= max_piece_length - cut_search_length; --at)
         if (rest[at] == u' ' || rest[at] == u',')
             return at + 1;
