@@ -66,6 +66,8 @@ std::uint8_t width_of(const std::optional<std::string>& width) {
 }  // namespace
 
 invocation make_invocation(const arguments& given) {
+    if (given.key_file == "-" && given.print_file == "-")
+        throw usage_error("--key-file and --print-file cannot both read standard input");
     invocation run;
     run.what = given.what;
     std::optional<std::u16string> host = setting(given.host, "--host", "ORVO_HOST");

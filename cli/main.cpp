@@ -26,14 +26,16 @@ std::optional<invocation> read_invocation(int argc, const char* const* argv) {
 }
 
 int run(const invocation& call) {
-    interrupt_watch ctrl_c;
+    std::optional<interrupt_watch> ctrl_c;
     try {
-        const outcome answer = run_command(call, ctrl_c.token(), call.verbose ? &std::cerr : nullptr);
+        ctrl_c.emplace();
+        const outcome answer =
+            run_command(call, ctrl_c->token(), call.verbose ? &std::cerr : nullptr);
         write_response(answer.text);
         const bool success = !answer.status || (*answer.status >= 200 && *answer.status <= 299);
         return success ? exit_status::answered : exit_status::refused;
     } catch (const orvo::cancelled& e) {
-        if (ctrl_c.interrupted()) return exit_status::interrupted;
+        if (ctrl_c->interrupted()) return exit_status::interrupted;
         report_failure(e.message());
     } catch (const orvo::error& e) {
         report_failure(e.message());

@@ -69,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         usage_case{"width_not_a_number", sale_with({"--width", "3x"}), {}, "", "--width: 3x is not a whole number from 1 to 255"},
         usage_case{"width_signed", sale_with({"--width", "+3"}), {}, "", "--width: +3 is not a whole number from 1 to 255"},
         usage_case{"width_empty", sale_with({"--width="}), {}, "", "--width:  is not a whole number from 1 to 255"},
+        usage_case{"key_and_print_both_from_standard_input", sale_with({"--key-file", "-", "--print-file", "-"}), {}, "", "--key-file and --print-file cannot both read standard input"},
         usage_case{"missing_key_file", at({"--key-file", "/nonexistent/key", "check-state"}), {}, "", "--key-file: cannot read '/nonexistent/key': No such file or directory"},
         usage_case{"print_file_is_a_folder", sale_with({"--print-file", "/"}), {}, "", "--print-file: cannot read '/': Is a directory"},
         // Invalid UTF-8, named by where it came from.
