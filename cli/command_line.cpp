@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,25 @@ void add_sale_options(CLI::App& sale, arguments& a) {
         ->type_name("N");
 }
 
+using command_apps = std::vector<std::pair<const CLI::App*, operation>>;
+
+// CLI11 keeps what it does not know: an unknown command, an unknown option
+// or a stray argument, told apart here.
+operation chosen_command(const CLI::App& app, const command_apps& commands) {
+    const auto chosen = std::find_if(commands.begin(), commands.end(),
+                                     [](const auto& c) { return c.first->parsed(); });
+    const bool command_given = chosen != commands.end();
+    const std::vector<std::string> extra = app.remaining();
+    if (!extra.empty()) {
+        const std::string& first = extra.front();
+        if (first.starts_with("-")) throw usage_error("unknown option '" + first + "'");
+        if (!command_given) throw usage_error("unknown command '" + first + "'");
+        throw usage_error("unexpected argument '" + first + "'");
+    }
+    if (!command_given) throw usage_error("no command given");
+    return chosen->second;
+}
+
 }  // namespace
 
 std::optional<arguments> parse_command_line(int argc, const char* const* argv) {
@@ -83,7 +103,7 @@ std::optional<arguments> parse_command_line(int argc, const char* const* argv) {
     app.set_version_flag("--version", "orvo " ORVO_VERSION, "Print the version and exit");
     add_connection_options(app, a);
 
-    std::vector<std::pair<CLI::App*, operation>> commands;
+    command_apps commands;
     for (const command& c : kCommands) {
         CLI::App* sub = app.add_subcommand(std::string(c.name), std::string(c.summary));
         sub->group("Commands");
@@ -95,8 +115,7 @@ std::optional<arguments> parse_command_line(int argc, const char* const* argv) {
         commands.emplace_back(sub, c.what);
     }
 
-    // Extras are told apart below: an unknown command, option or a stray argument.
-    app.allow_extras();
+    app.allow_extras();  // see chosen_command
     std::vector<std::string> args = split_empty_values(argc, argv);
     std::reverse(args.begin(), args.end());  // CLI11 takes them last first
     try {
@@ -110,20 +129,7 @@ std::optional<arguments> parse_command_line(int argc, const char* const* argv) {
     } catch (const CLI::ParseError& e) {
         throw usage_error(e.what());
     }
-    bool command_given = false;
-    for (const auto& [sub, what] : commands) {
-        if (!sub->parsed()) continue;
-        a.what = what;
-        command_given = true;
-    }
-    const std::vector<std::string> extra = app.remaining();
-    if (!extra.empty()) {
-        const std::string& first = extra.front();
-        if (first.starts_with("-")) throw usage_error("unknown option '" + first + "'");
-        if (!command_given) throw usage_error("unknown command '" + first + "'");
-        throw usage_error("unexpected argument '" + first + "'");
-    }
-    if (!command_given) throw usage_error("no command given");
+    a.what = chosen_command(app, commands);
     return a;
 }
 
