@@ -1,6 +1,7 @@
 #include "Unit1.h"
 
 #include "design_font.h"
+#include "frame_style.h"
 #include "label_fit.h"
 #include "request_runner.h"
 #include "response_box.h"
@@ -52,6 +53,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     setupUi(this);
     apply_design_font(*this);
     fit_labels_to_text(*this);
+    keep_frames_whole(*this);
 
     runner_ = std::make_unique<request_runner>(
         *this, *response, [this](const text& answer) { show_response(*response, answer); });
