@@ -1,5 +1,7 @@
 #include "Unit1.h"
 
+#include <limits>
+
 #include "design_font.h"
 #include "frame_style.h"
 #include "label_fit.h"
@@ -54,6 +56,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
     apply_design_font(*this);
     fit_labels_to_text(*this);
     keep_frames_whole(*this);
+    // The design's edits have no length limit; the toolkit's default one
+    // would cut a pasted text without a sign.
+    for (QLineEdit* edit : findChildren<QLineEdit*>(Qt::FindDirectChildrenOnly))
+        edit->setMaxLength(std::numeric_limits<int>::max());
 
     runner_ = std::make_unique<request_runner>(
         *this, *response, [this](const text& answer) { show_response(*response, answer); });
