@@ -72,15 +72,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(a.status == split.reply.status, "split reading: other status");
     check(a.status_line == split.reply.status_line, "split reading: other status line");
     check(same_headers(a, split.reply), "split reading: other headers");
-    check(a.body == split.reply.body, "split reading: other body");
+    check(a.body() == split.reply.body(), "split reading: other body");
     check(whole.text == split.text && whole.text_error == split.text_error,
           "split reading: other response text");
 
     check(!has_line_end(a.status_line), "line end inside the status line");
-    check(a.headers.size() < kMaxHeaderLines, "more header lines than the limit");
-    for (const header& h : a.headers)
+    check(a.headers.size() <= kMaxHeaderLines, "more header lines than the limit");
+    for (const orvo::header_field& h : a.headers)
         check(!has_line_end(h.name) && !has_line_end(h.value), "line end inside a header");
-    check(a.body.size() <= raw.size(), "body longer than the answer");
-    check(a.body.size() <= kMaxBodyBytes, "body over the limit");
+    check(a.body().size() <= raw.size(), "body longer than the answer");
+    check(a.body().size() <= kMaxBodyBytes, "body over the limit");
     return 0;
 }

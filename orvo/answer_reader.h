@@ -4,8 +4,10 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include <vector>
 
+#include <orvo/orvo.h>
+
+#include "byte_buffer.h"
 #include "byte_source.h"
 
 namespace orvo::detail {
@@ -15,21 +17,20 @@ constexpr std::size_t kMaxLineBytes = 16384;
 constexpr std::size_t kMaxHeaderLines = 100;
 constexpr std::size_t kMaxBodyBytes = 64u << 20;
 
-struct header {
-    std::string name;
-    std::string value;  // surrounding blanks removed
-};
-
-struct answer {
-    int status = -1;
-    std::string status_line;  // without its line end
-    std::vector<header> headers;
-    std::string body;
+struct answer : answer_head {
+    // The body lies where it was read, at the front of the answer's bytes.
+    std::string_view body() const { return bytes.view(0, body_size); }
+    void set_body(std::string_view body);
 
     // First header of that name, letter case ignored; empty when absent.
     std::string_view header_value(std::string_view name) const;
+
+    byte_buffer bytes;
+    std::size_t body_size = 0;
 };
 
-answer read_answer(byte_source& source);
+// watch may be null; its head and progress members are called as the answer
+// arrives.
+answer read_answer(byte_source& source, const observer* watch = nullptr);
 
 }  // namespace orvo::detail

@@ -1,95 +1,33 @@
 #include "connection.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
-#include <sys/time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <memory>
+#include <limits>
 
-#include "ascii.h"
+#include <orvo/errors.h>
+
 #include "socket_errors.h"
-#include "text.h"
 
 namespace orvo::detail {
 
 namespace {
 
-struct endpoint {
-    sockaddr_storage address{};
-    socklen_t length = 0;
-};
+constexpr int kNoTimeout = -1;
 
-// Four dot-separated numbers from 0 to 255, and nothing else.
-bool parse_dotted_quad(std::string_view text, in_addr& out) {
-    std::uint32_t value = 0;
-    int parts = 0;
-    std::size_t pos = 0;
-    while (parts < 4) {
-        std::size_t digits = 0;
-        unsigned part = 0;
-        while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < 4) {
-            part = part * 10 + unsigned(text[pos++] - '0');
-            ++digits;
-        }
-        if (digits == 0 || digits > 3 || part > 255) return false;
-        value = (value << 8) | part;
-        if (++parts < 4) {
-            if (pos >= text.size() || text[pos] != '.') return false;
-            ++pos;
-        }
-    }
-    if (pos != text.size()) return false;
-    out.s_addr = htonl(value);
-    return true;
+int milliseconds_for_poll(std::chrono::milliseconds wait) {
+    // A zero wait would not wait at all.
+    return static_cast<int>(std::clamp<std::int64_t>(wait.count(), 1, std::numeric_limits<int>::max()));
 }
 
-endpoint ipv4(in_addr address, std::uint16_t port) {
-    endpoint ep;
-    auto* sin = reinterpret_cast<sockaddr_in*>(&ep.address);
-    sin->sin_family = AF_INET;
-    sin->sin_port = htons(port);
-    sin->sin_addr = address;
-    ep.length = sizeof(sockaddr_in);
-    return ep;
-}
-
-struct addrinfo_deleter {
-    void operator()(addrinfo* ai) const { freeaddrinfo(ai); }
-};
-
-endpoint resolve(std::u16string_view host_text, std::uint16_t port) {
-    const std::string host = to_utf8(host_text);
-    in_addr v4{};
-    if (parse_dotted_quad(host, v4)) return ipv4(v4, port);
-    if (iequals_ascii(host, "localhost")) {
-        v4.s_addr = htonl(INADDR_LOOPBACK);
-        return ipv4(v4, port);
-    }
-
-    const bool bracketed = host.size() >= 2 && host.front() == '[' && host.back() == ']';
-    const std::string name = bracketed ? host.substr(1, host.size() - 2) : host;
-    addrinfo hints{};
-    hints.ai_family = bracketed ? AF_INET6 : AF_UNSPEC;
-    hints.ai_socktype = SOCK_STREAM;
-    hints.ai_flags = bracketed ? AI_NUMERICHOST : 0;
-    addrinfo* found = nullptr;
-    if (const int rc = getaddrinfo(name.c_str(), nullptr, &hints, &found); rc != 0)
-        throw socket_error_from_resolver(rc);
-    std::unique_ptr<addrinfo, addrinfo_deleter> owner(found);
-
-    endpoint ep;
-    std::memcpy(&ep.address, found->ai_addr, found->ai_addrlen);
-    ep.length = found->ai_addrlen;
-    auto* sa = reinterpret_cast<sockaddr*>(&ep.address);
-    if (sa->sa_family == AF_INET6) reinterpret_cast<sockaddr_in6*>(sa)->sin6_port = htons(port);
-    else reinterpret_cast<sockaddr_in*>(sa)->sin_port = htons(port);
-    return ep;
+unique_fd open_socket(const endpoint& ep) {
+    unique_fd fd(::socket(ep.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+    if (fd.get() < 0) throw socket_error_from_errno(errno);
+    return fd;
 }
 
 }  // namespace
@@ -98,54 +36,87 @@ unique_fd::~unique_fd() {
     if (fd_ >= 0) ::close(fd_);
 }
 
-namespace {
-
-unique_fd connect_to(const endpoint& ep, std::chrono::milliseconds idle_timeout) {
-    unique_fd fd(::socket(ep.address.ss_family, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (fd.get() < 0) throw socket_error_from_errno(errno);
-    // The system's own connect attempt decides how long to wait.
-    if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&ep.address), ep.length) != 0)
-        throw socket_error_from_errno(errno);
-    // The idle wait is set only now, as it would bound connecting too. Blocking
-    // calls with a timeout cost one system call each, where poll first costs two.
-    // A zero timeval would mean no limit at all.
-    const auto ms = std::max<std::int64_t>(idle_timeout.count(), 1);
-    const timeval wait{static_cast<time_t>(ms / 1000), static_cast<suseconds_t>(ms % 1000 * 1000)};
-    if (::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait) != 0 ||
-        ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait) != 0)
-        throw socket_error_from_errno(errno);
-    return fd;
+unique_fd& unique_fd::operator=(unique_fd&& other) noexcept {
+    if (this != &other) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = std::exchange(other.fd_, -1);
+    }
+    return *this;
 }
 
-}  // namespace
+stop_wakeup::stop_wakeup(std::stop_token stop) : stop_(std::move(stop)) {
+    if (!stop_.stop_possible()) return;
+    event_ = unique_fd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    if (event_.get() < 0) throw socket_error_from_errno(errno);
+    // Runs at once when the stop was requested already.
+    callback_.emplace(stop_, signal{event_.get()});
+}
+
+void stop_wakeup::signal::operator()() const noexcept {
+    const std::uint64_t one = 1;
+    // Only a full counter could refuse, and then a wake-up is pending anyway.
+    [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
+}
+
+void stop_wakeup::check() const {
+    if (stop_.stop_requested()) throw cancelled();
+}
 
 connection::connection(std::u16string_view host, std::uint16_t port,
-                       std::chrono::milliseconds idle_timeout)
-    : fd_(connect_to(resolve(host, port), idle_timeout)) {}
+                       const connection_options& options)
+    : wakeup_(options.stop), idle_ms_(milliseconds_for_poll(options.idle_timeout)) {
+    wakeup_.check();
+    const endpoint ep = look_up_host(host, port, options.stop, options.lookup);
+    fd_ = open_socket(ep);
+    if (::connect(fd_.get(), reinterpret_cast<const sockaddr*>(&ep.address), ep.length) == 0)
+        return;
+    if (errno != EINPROGRESS) throw socket_error_from_errno(errno);
+    // The system's own connect attempt decides how long to wait.
+    wait_for(POLLOUT, kNoTimeout);
+    int error = 0;
+    socklen_t length = sizeof error;
+    if (::getsockopt(fd_.get(), SOL_SOCKET, SO_ERROR, &error, &length) != 0) error = errno;
+    if (error != 0) throw socket_error_from_errno(error);
+}
 
-// A call that times out fails with EAGAIN; the user sees a timed-out connection.
-[[noreturn]] void connection::fail(int errno_value) {
-    throw socket_error_from_errno(errno_value == EAGAIN || errno_value == EWOULDBLOCK ? ETIMEDOUT
-                                                                                      : errno_value);
+// Returns when the socket is ready (or failed: the next call tells how).
+void connection::wait_for(short events, int timeout_ms) {
+    pollfd fds[2] = {{fd_.get(), events, 0}, {wakeup_.fd(), POLLIN, 0}};
+    const nfds_t count = wakeup_.fd() >= 0 ? 2 : 1;
+    for (;;) {
+        const int ready = ::poll(fds, count, timeout_ms);
+        if (ready > 0) break;
+        if (ready == 0) throw socket_error_from_errno(ETIMEDOUT);
+        // A signal may cut the wait short; the idle wait then starts over.
+        if (errno != EINTR) throw socket_error_from_errno(errno);
+    }
+    wakeup_.check();
 }
 
 void connection::send_all(std::string_view bytes) {
     while (!bytes.empty()) {
+        wakeup_.check();
         // A register that reset the connection must give an error, not SIGPIPE.
         const ssize_t sent = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
-        if (sent < 0) {
-            if (errno == EINTR) continue;
-            fail(errno);
+        if (sent >= 0) {
+            bytes.remove_prefix(static_cast<std::size_t>(sent));
+        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            wait_for(POLLOUT, idle_ms_);
+        } else if (errno != EINTR) {
+            throw socket_error_from_errno(errno);
         }
-        bytes.remove_prefix(static_cast<std::size_t>(sent));
     }
 }
 
 std::size_t connection::read(char* buffer, std::size_t size) {
     for (;;) {
+        // Checked before every read, so a register that never pauses is
+        // stopped too.
+        wakeup_.check();
         const ssize_t got = ::recv(fd_.get(), buffer, size, 0);
         if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno != EINTR) fail(errno);
+        if (errno == EAGAIN || errno == EWOULDBLOCK) wait_for(POLLIN, idle_ms_);
+        else if (errno != EINTR) throw socket_error_from_errno(errno);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "exchange.h"
 
+#include <orvo/errors.h>
+
 #include "address.h"
 #include "answer_reader.h"
 #include "connection.h"
@@ -9,16 +11,30 @@
 
 namespace orvo::detail {
 
+namespace {
+
+void stop_point(const std::stop_token& stop) {
+    if (stop.stop_requested()) throw cancelled();
+}
+
+}  // namespace
+
 std::u16string exchange(const std::u16string& address, const std::vector<std::u16string>& fields,
                         const exchange_options& options) {
     const address_parts parts = split_address(address);
     const std::uint16_t port = checked_port(parts);
     const std::string request = write_request(parts, encode_form(fields));
 
-    connection register_link(parts.host, port, options.idle_timeout);
+    connection register_link(parts.host, port,
+                             {options.idle_timeout, options.stop, options.lookup});
     if (options.watch && options.watch->request_sent) options.watch->request_sent(request);
     register_link.send_all(request);
-    return response_text(read_answer(register_link));
+    const answer reply = read_answer(register_link, options.watch);
+    // Decoding a large body takes a while: a stop that came meanwhile wins.
+    stop_point(options.stop);
+    std::u16string text = response_text(reply);
+    stop_point(options.stop);
+    return text;
 }
 
 }  // namespace orvo::detail

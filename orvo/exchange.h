@@ -9,6 +9,8 @@
 
 #include <orvo/orvo.h>
 
+#include "host_lookup.h"
+
 namespace orvo::detail {
 
 // Longest wait for the next byte of an answer.
@@ -18,6 +20,7 @@ struct exchange_options {
     std::chrono::milliseconds idle_timeout = kIdleTimeout;
     std::stop_token stop;
     const observer* watch = nullptr;
+    name_lookup lookup = ::getaddrinfo;
 };
 
 std::u16string exchange(const std::u16string& address, const std::vector<std::u16string>& fields,

@@ -14,9 +14,9 @@ constexpr int kRegisterError = 400;
 
 std::u16string response_text(const answer& reply) {
     if (reply.status >= 200 && reply.status <= 299)
-        return decode_body(reply.header_value("Content-Type"), reply.body);
+        return decode_body(reply.header_value("Content-Type"), reply.body());
     if (reply.status == kRegisterError)
-        return explain_refusal(decode_body(reply.header_value("Content-Type"), reply.body));
+        return explain_refusal(decode_body(reply.header_value("Content-Type"), reply.body()));
     return widen_ascii(reply.status_line);
 }
 

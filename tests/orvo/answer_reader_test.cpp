@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,6 +98,20 @@ const framing_case kFramingCases[] = {
      "HTTP/1.1 200.5 OK", ""},
     {"status line without reason", "HTTP/1.1 404\r\nContent-Length: 0\r\n\r\n", 404,
      "HTTP/1.1 404", ""},
+    {"status code with leading zeros", "HTTP/1.1 000000000000200 OK\r\nContent-Length: 0\r\n\r\n",
+     200, "HTTP/1.1 000000000000200 OK", ""},
+    {"status code with a plus", "HTTP/1.1 +200 OK\r\nContent-Length: 0\r\n\r\n", 200,
+     "HTTP/1.1 +200 OK", ""},
+    {"negative status code", "HTTP/1.1 -200 OK\r\nContent-Length: 0\r\n\r\n", -200,
+     "HTTP/1.1 -200 OK", ""},
+    {"largest status code", "HTTP/1.1 2147483647 X\r\nContent-Length: 0\r\n\r\n",
+     2147483647, "HTTP/1.1 2147483647 X", ""},
+    {"status code past an int", "HTTP/1.1 2147483648 X\r\nContent-Length: 0\r\n\r\n", -1,
+     "HTTP/1.1 2147483648 X", ""},
+    {"smallest status code", "HTTP/1.1 -0002147483648 X\r\nContent-Length: 0\r\n\r\n",
+     -2147483647 - 1, "HTTP/1.1 -0002147483648 X", ""},
+    {"status code below an int", "HTTP/1.1 -2147483649 X\r\nContent-Length: 0\r\n\r\n", -1,
+     "HTTP/1.1 -2147483649 X", ""},
     {"status code that is no integer", "HTTP/1.1 2OO OK\r\nContent-Length: 0\r\n\r\n", -1,
      "HTTP/1.1 2OO OK", ""},
     {"empty status code", "HTTP/1.1  200 OK\r\nContent-Length: 0\r\n\r\n", -1,
@@ -113,7 +128,7 @@ TEST(AnswerReaderTest, FramesTheBodyHoweverTheBytesArrive) {
         for_each_feeding(c.raw, [&](const answer& a) {
             EXPECT_EQ(a.status, c.status);
             EXPECT_EQ(a.status_line, c.status_line);
-            EXPECT_EQ(a.body, c.body);
+            EXPECT_EQ(a.body(), c.body);
         });
     }
 }
@@ -150,15 +165,22 @@ std::string head_with_line(std::size_t content_bytes) {
            "\r\nContent-Length: 2\r\n\r\nok";
 }
 
-TEST(AnswerReaderTest, LineUpToTheLimitIsRead) {
-    memory_source source(head_with_line(kMaxLineBytes - 2));
-    EXPECT_EQ(read_answer(source).body, "ok");
+TEST(AnswerReaderTest, LineOfExactlyTheLimitIsRead) {
+    for (const std::string& raw :
+         {head_with_line(kMaxLineBytes),
+          "HTTP/1.1 200 " + std::string(kMaxLineBytes - 13, 'a') + "\r\n\r\nok"}) {
+        SCOPED_TRACE(raw.size());
+        memory_source source(raw);
+        EXPECT_EQ(read_answer(source).body(), "ok");
+        memory_source dripped(raw, 1000);
+        EXPECT_EQ(read_answer(dripped).body(), "ok");
+    }
 }
 
 TEST(AnswerReaderTest, LongerLineFails) {
     for (const std::string& raw :
          {head_with_line(kMaxLineBytes + 1),
-          "HTTP/1.1 200 " + std::string(kMaxLineBytes, 'a') + "\r\n\r\n",
+          "HTTP/1.1 200 " + std::string(kMaxLineBytes - 12, 'a') + "\r\n\r\n",
           std::string(4 * kMaxLineBytes, 'a')}) {
         SCOPED_TRACE(raw.size());
         memory_source source(raw);
@@ -174,14 +196,28 @@ std::string head_with_header_lines(std::size_t count) {
     return raw + "Content-Length: 2\r\n\r\nok";
 }
 
-TEST(AnswerReaderTest, HeadWithinTheHeaderLineLimitIsRead) {
-    // Counting the status line or not, this head stays within the limit.
-    memory_source source(head_with_header_lines(kMaxHeaderLines - 1));
-    EXPECT_EQ(read_answer(source).body, "ok");
+TEST(AnswerReaderTest, HeadOfExactlyTheHeaderLineLimitIsRead) {
+    // The status line is not counted, only the header lines after it.
+    memory_source source(head_with_header_lines(kMaxHeaderLines));
+    const answer reply = read_answer(source);
+    EXPECT_EQ(reply.headers.size(), kMaxHeaderLines);
+    EXPECT_EQ(reply.body(), "ok");
 }
 
 TEST(AnswerReaderTest, TooManyHeaderLinesFail) {
     memory_source source(head_with_header_lines(kMaxHeaderLines + 1));
+    EXPECT_THROW_MSG(read_answer(source), orvo::protocol_error, "Too many header lines");
+}
+
+TEST(AnswerReaderTest, InterimStatusLinesCountAgainstTheLimit) {
+    std::string interim;
+    for (std::size_t i = 0; i < 50; ++i) interim += "HTTP/1.1 100 Continue\r\n\r\n";
+    {
+        // 50 interim status lines and 50 header lines: exactly the limit.
+        memory_source source(interim + head_with_header_lines(kMaxHeaderLines - 50));
+        EXPECT_EQ(read_answer(source).body(), "ok");
+    }
+    memory_source source(interim + head_with_header_lines(kMaxHeaderLines - 49));
     EXPECT_THROW_MSG(read_answer(source), orvo::protocol_error, "Too many header lines");
 }
 
@@ -227,7 +263,7 @@ private:
 
 TEST(AnswerReaderTest, BodyUpToTheLimitIsRead) {
     generated_source source("HTTP/1.0 200 OK\r\n\r\n", kMaxBodyBytes, "");
-    EXPECT_EQ(read_answer(source).body.size(), kMaxBodyBytes);
+    EXPECT_EQ(read_answer(source).body().size(), kMaxBodyBytes);
 }
 
 TEST(AnswerReaderTest, LargerBodyFailsWhateverTheFraming) {
@@ -247,6 +283,58 @@ TEST(AnswerReaderTest, LargerBodyFailsWhateverTheFraming) {
         SCOPED_TRACE(i);
         EXPECT_THROW_MSG(read_answer(sources[i]), orvo::protocol_error, "Response too large");
     }
+}
+
+// What an observer sees of the body: the bytes received so far, after the
+// head, and the Content-Length when there is one.
+struct progress_case {
+    const char* name;
+    std::vector<std::string> pieces;
+    std::vector<std::pair<std::uint64_t, std::optional<std::uint64_t>>> seen;
+};
+
+const progress_case kProgressCases[] = {
+    {"content length",
+     {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", "defg", "hij"},
+     {{3, 10}, {7, 10}, {10, 10}}},
+    {"chunked",
+     {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n", "4\r\ndefg\r\n",
+      "0\r\n\r\n"},
+     {{8, std::nullopt}, {17, std::nullopt}, {22, std::nullopt}, {22, std::nullopt}}},
+    {"read to close",
+     {"HTTP/1.0 200 OK\r\n\r\nab", "cd"},
+     {{2, std::nullopt}, {4, std::nullopt}, {4, std::nullopt}}},
+    {"no body", {"HTTP/1.1 204 No Content\r\n\r\n"}, {}},
+};
+
+TEST(AnswerReaderTest, ReportsTheHeadAndTheBodyAsTheyArrive) {
+    for (const auto& c : kProgressCases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::pair<std::uint64_t, std::optional<std::uint64_t>>> seen;
+        std::vector<std::string> heads;
+        orvo::observer watch;
+        watch.head_received = [&](const orvo::answer_head& h) { heads.push_back(h.status_line); };
+        watch.body_progress = [&](std::uint64_t received, std::optional<std::uint64_t> total) {
+            seen.emplace_back(received, total);
+        };
+        memory_source source(c.pieces);
+        read_answer(source, &watch);
+        EXPECT_EQ(seen, c.seen);
+        EXPECT_EQ(heads.size(), 1u);
+    }
+}
+
+TEST(AnswerReaderTest, ReportsInterimHeadsBeforeTheAnswers) {
+    std::vector<int> statuses;
+    orvo::observer watch;
+    watch.head_received = [&](const orvo::answer_head& h) { statuses.push_back(h.status); };
+    memory_source source(
+        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Not Found\r\nX-A: 1\r\nContent-Length: 0\r\n\r\n");
+    const answer reply = read_answer(source, &watch);
+    EXPECT_EQ(statuses, (std::vector<int>{100, 404}));
+    ASSERT_EQ(reply.headers.size(), 2u);
+    EXPECT_EQ(reply.headers[0].name, "X-A");
+    EXPECT_EQ(reply.headers[0].value, "1");
 }
 
 }  // namespace

@@ -96,7 +96,7 @@ answer make_answer(int status, std::string status_line, std::string body,
     a.status_line = std::move(status_line);
     if (!content_type.empty()) a.headers.push_back({"Content-Type", content_type});
     a.headers.push_back({"Content-Length", std::to_string(body.size())});
-    a.body = std::move(body);
+    a.set_body(body);
     return a;
 }
 

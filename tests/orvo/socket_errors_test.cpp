@@ -12,44 +12,88 @@ namespace {
 using orvo::detail::socket_error_from_errno;
 using orvo::detail::socket_error_from_resolver;
 
+struct errno_case {
+    int errno_value;
+    int code;
+    const char* text;
+};
+
+// Every row of the mapping, as users of such registers quote it.
+const errno_case kErrnoCases[] = {
+    {EINTR, 10004, "Interrupted system call."},
+    {EBADF, 10009, "Bad file number."},
+    {EACCES, 10013, "Access denied."},
+    {EPERM, 10013, "Access denied."},
+    {EFAULT, 10014, "Buffer fault."},
+    {EINVAL, 10022, "Invalid argument."},
+    {EMFILE, 10024, "Too many open files."},
+    {ENFILE, 10024, "Too many open files."},
+    {EWOULDBLOCK, 10035, "Operation would block."},
+    {EINPROGRESS, 10036, "Operation now in progress."},
+    {EALREADY, 10037, "Operation already in progress."},
+    {ENOTSOCK, 10038, "Socket operation on non-socket."},
+    {EDESTADDRREQ, 10039, "Destination address required."},
+    {EMSGSIZE, 10040, "Message too long."},
+    {EPROTOTYPE, 10041, "Protocol wrong type for socket."},
+    {ENOPROTOOPT, 10042, "Bad protocol option."},
+    {EPROTONOSUPPORT, 10043, "Protocol not supported."},
+    {ESOCKTNOSUPPORT, 10044, "Socket type not supported."},
+    {EOPNOTSUPP, 10045, "Operation not supported on socket."},
+    {EPFNOSUPPORT, 10046, "Protocol family not supported."},
+    {EAFNOSUPPORT, 10047, "Address family not supported by protocol family."},
+    {EADDRINUSE, 10048, "Address already in use."},
+    {EADDRNOTAVAIL, 10049, "Cannot assign requested address."},
+    {ENETDOWN, 10050, "Network is down."},
+    {ENETUNREACH, 10051, "Network is unreachable."},
+    {ENETRESET, 10052, "Net dropped connection or reset."},
+    {ECONNABORTED, 10053, "Software caused connection abort."},
+    {ECONNRESET, 10054, "Connection reset by peer."},
+    {EPIPE, 10054, "Connection reset by peer."},
+    {ENOBUFS, 10055, "No buffer space available."},
+    {ENOMEM, 10055, "No buffer space available."},
+    {EISCONN, 10056, "Socket is already connected."},
+    {ENOTCONN, 10057, "Socket is not connected."},
+    {ESHUTDOWN, 10058, "Cannot send or receive after socket is closed."},
+    {ETIMEDOUT, 10060, "Connection timed out."},
+    {ECONNREFUSED, 10061, "Connection refused."},
+    {ELOOP, 10062, "Too many levels of symbolic links."},
+    {ENAMETOOLONG, 10063, "File name too long."},
+    {EHOSTDOWN, 10064, "Host is down."},
+    {EHOSTUNREACH, 10065, "No route to host."},
+};
+
 TEST(SocketErrorsTest, MapsErrnoToWindowsSocketsCodesAndTexts) {
-    struct errno_case {
-        int errno_value;
-        int code;
-        const char* what;
-    };
+    for (const auto& c : kErrnoCases) {
+        SCOPED_TRACE(c.errno_value);
+        const orvo::socket_error e = socket_error_from_errno(c.errno_value);
+        EXPECT_EQ(e.code(), c.code);
+        EXPECT_EQ(std::string(e.what()),
+                  "Socket Error # " + std::to_string(c.code) + "\r\n" + c.text);
+    }
+}
+
+TEST(SocketErrorsTest, UnmappedErrnoKeepsItsNumberAndTheSystemsText) {
+    const orvo::socket_error e = socket_error_from_errno(EIO);
+    EXPECT_EQ(e.code(), EIO);
+    EXPECT_EQ(std::string(e.what()), "Socket Error # 5\r\nInput/output error.");
+}
+
+TEST(SocketErrorsTest, MapsResolverResults) {
     const errno_case cases[] = {
-        {ECONNREFUSED, 10061, "Socket Error # 10061\r\nConnection refused."},
-        {ETIMEDOUT, 10060, "Socket Error # 10060\r\nConnection timed out."},
-        {EHOSTUNREACH, 10065, "Socket Error # 10065\r\nNo route to host."},
-        {ENETUNREACH, 10051, "Socket Error # 10051\r\nNetwork is unreachable."},
-        {ECONNRESET, 10054, "Socket Error # 10054\r\nConnection reset by peer."},
+        {EAI_NONAME, 11001, "Host not found."},
+        {EAI_AGAIN, 11002, "Non-authoritative response: Host not found."},
+        {EAI_FAIL, 11003, "Non-recoverable error."},
+        {EAI_NODATA, 11004, "Valid name, no data record of requested type."},
+        {EAI_MEMORY, 10055, "No buffer space available."},
+        {EAI_FAMILY, 11001, "Host not found."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.errno_value);
-        orvo::socket_error e = socket_error_from_errno(c.errno_value);
+        const orvo::socket_error e = socket_error_from_resolver(c.errno_value);
         EXPECT_EQ(e.code(), c.code);
-        EXPECT_EQ(std::string(e.what()), c.what);
+        EXPECT_EQ(std::string(e.what()),
+                  "Socket Error # " + std::to_string(c.code) + "\r\n" + c.text);
     }
-}
-
-TEST(SocketErrorsTest, OtherErrnoValuesGetAWindowsSocketsCode) {
-    for (int errno_value : {EPIPE, ECONNABORTED, EADDRNOTAVAIL, ENOBUFS, EACCES, EINVAL}) {
-        SCOPED_TRACE(errno_value);
-        orvo::socket_error e = socket_error_from_errno(errno_value);
-        EXPECT_GE(e.code(), 10000);
-        EXPECT_LT(e.code(), 12000);
-        std::string prefix = "Socket Error # " + std::to_string(e.code()) + "\r\n";
-        std::string what = e.what();
-        EXPECT_EQ(what.substr(0, prefix.size()), prefix);
-        EXPECT_GT(what.size(), prefix.size());
-    }
-}
-
-TEST(SocketErrorsTest, UnknownHostIsHostNotFound) {
-    orvo::socket_error e = socket_error_from_resolver(EAI_NONAME);
-    EXPECT_EQ(e.code(), 11001);
-    EXPECT_EQ(std::string(e.what()), "Socket Error # 11001\r\nHost not found.");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
@@ -24,6 +25,9 @@ using clock = std::chrono::steady_clock;
 // An orderly close waits this long for the client to go first, so that
 // unread request bytes never turn our FIN into a RST.
 constexpr std::chrono::milliseconds kDrainLimit{2000};
+// A malformed request fails the test fast instead of costing the client's
+// idle wait.
+constexpr std::chrono::milliseconds kRequestDeadline{5000};
 
 [[noreturn]] void fail(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
@@ -92,6 +96,7 @@ struct fake_register::impl {
     std::uint16_t port = 0;
 
     mutable std::mutex mutex;
+    mutable std::condition_variable recorded_changed;
     std::vector<action> current_script;
     std::vector<std::string> recorded;
 
@@ -143,12 +148,19 @@ struct fake_register::impl {
         return true;
     }
 
-    void read_request(int fd) {
+    // False when the request was not whole by the deadline.
+    bool read_request(int fd) {
         std::string bytes;
         std::size_t wanted = std::string::npos;
         char buffer[4096];
-        while (wanted == std::string::npos || bytes.size() < wanted) {
-            if (!wait(fd, POLLIN)) break;
+        const auto deadline = clock::now() + kRequestDeadline;
+        bool whole = false;
+        for (;;) {
+            if (wanted != std::string::npos && bytes.size() >= wanted) {
+                whole = true;
+                break;
+            }
+            if (!wait(fd, POLLIN, deadline)) break;
             ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
             if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
             if (n <= 0) break;
@@ -161,8 +173,12 @@ struct fake_register::impl {
         }
         // Only a whole request is taken off the wire: bytes past it stay
         // recorded with it, since a client must not send them.
-        std::lock_guard lock(mutex);
-        recorded.push_back(std::move(bytes));
+        {
+            std::lock_guard lock(mutex);
+            recorded.push_back(std::move(bytes));
+        }
+        recorded_changed.notify_all();
+        return whole;
     }
 
     // Reads and drops input until the peer closes; false when told to stop
@@ -202,7 +218,7 @@ struct fake_register::impl {
             if (stopping()) return;
             switch (a.what) {
             case action::kind::read_request:
-                read_request(fd);
+                if (!read_request(fd)) return close_orderly(conn);
                 break;
             case action::kind::send:
                 send_all(fd, a.bytes);
@@ -308,6 +324,12 @@ std::vector<std::string> fake_register::requests() const {
 std::string fake_register::last_request() const {
     std::lock_guard lock(impl_->mutex);
     return impl_->recorded.empty() ? std::string() : impl_->recorded.back();
+}
+
+bool fake_register::wait_for_requests(std::size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(impl_->mutex);
+    return impl_->recorded_changed.wait_for(lock, limit,
+                                            [&] { return impl_->recorded.size() >= count; });
 }
 
 std::string http_answer(const std::string& status_line, const std::string& body,

@@ -12,7 +12,9 @@ namespace orvo::test {
 
 struct action {
     enum class kind {
-        read_request,  // read one whole request (head and Content-Length body) and record it
+        read_request,  // read one whole request (head and Content-Length body) and record it;
+                       // one that is not whole within kRequestDeadline is recorded as it
+                       // came and the connection closed
         send,          // send bytes at once
         drip,          // send bytes one at a time, pause between them
         pause,         // wait
@@ -61,6 +63,8 @@ public:
     std::vector<std::string> requests() const;
     // The newest request; empty when none came.
     std::string last_request() const;
+    // Waits until count requests were recorded; false when limit passed first.
+    bool wait_for_requests(std::size_t count, std::chrono::milliseconds limit) const;
 
 private:
     struct impl;

@@ -17,16 +17,20 @@
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace orvo {
+
+struct header_field {
+    std::string name;
+    std::string value;  // without the blanks around it
+};
 
 // An answer's status line and header lines, as the register sent them.
 struct answer_head {
     int status = -1;          // -1 when the status line holds no number
     std::string status_line;  // without its line end
-    std::vector<std::pair<std::string, std::string>> headers;  // name, value without blanks around
+    std::vector<header_field> headers;
 };
 
 // What a call shows of its exchange while it runs. Each member is optional
