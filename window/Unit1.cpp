@@ -62,7 +62,8 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
         edit->setMaxLength(std::numeric_limits<int>::max());
 
     runner_ = std::make_unique<request_runner>(
-        *this, *response, [this](const text& answer) { show_response(*response, answer); });
+        *this, *response->viewport(),
+        [this](const text& answer) { show_response(*response, answer); });
 
     connect(check_state_button, &QPushButton::clicked, this, &TForm1::check_state_buttonClick);
     connect(get_catalogs_button, &QPushButton::clicked, this, &TForm1::get_catalogs_buttonClick);

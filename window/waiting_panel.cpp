@@ -48,7 +48,6 @@ QString answer_text(const request_progress& progress)
 waiting_panel::waiting_panel(QWidget& host, const QString& target) : QFrame(&host)
 {
     setObjectName(QStringLiteral("waiting"));
-    setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
     setGeometry(host.rect());

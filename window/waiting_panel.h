@@ -1,6 +1,7 @@
 // Shown over the response box while a request takes long: what the window
 // waits for, for how long, how much of the answer came, and that Esc cancels.
-// It lies over the box and moves or resizes no control of the design.
+// It lies over the box's text, inside its frame and beside its scroll bar, and
+// moves or resizes no control of the design.
 #pragma once
 
 #include <QFrame>

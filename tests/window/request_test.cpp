@@ -270,7 +270,8 @@ void request_test::waiting_shown()
         QCOMPARE(bar->value(), share);
     // Over the response box; the design's controls neither moved nor changed.
     QVERIFY(waiting_panel_of(form)->isVisible());
-    QCOMPARE(waiting_panel_of(form)->geometry(), response->rect());
+    QCOMPARE(waiting_panel_of(form)->geometry(),
+             static_cast<QPlainTextEdit*>(response)->viewport()->rect());
     QCOMPARE(widget_children(form), designed_children);
     QList<QRect> now;
     for (QObject* child : form.children())
