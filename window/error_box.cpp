@@ -88,12 +88,18 @@ void keep_inside(QWidget& box, const QRect& free)
 }  // namespace
 
 error_box::error_box(QWidget& owner, const QString& caption, QString message)
-    : QDialog(&owner), message_(std::move(message))
+    : error_box(owner, caption, std::move(message), {})
+{
+}
+
+error_box::error_box(QWidget& owner, const QString& caption, QString head,
+                     std::function<QString()> whole)
+    : QDialog(&owner), head_(std::move(head)), whole_(std::move(whole))
 {
     setWindowTitle(caption);
     setModal(true);
 
-    const message_part shown = message_beginning(message_);
+    const message_part shown = message_beginning(head_);
     text_ = make_text(*this, shown.text);
     text_->installEventFilter(this);
 
@@ -117,7 +123,7 @@ error_box::error_box(QWidget& owner, const QString& caption, QString message)
 
 QString error_box::whole_text() const
 {
-    return with_period(message_);
+    return with_period(whole_ ? whole_() : head_);
 }
 
 void error_box::keyPressEvent(QKeyEvent* event)

@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QPlainTextEdit;
 class QPushButton;
 class QTextEdit;
@@ -16,6 +18,10 @@ class error_box : public QDialog {
 public:
     // Modal, owned by owner; message is the error's whole text.
     error_box(QWidget& owner, const QString& caption, QString message);
+    // For a message too long to copy at once: its first characters, enough
+    // to show its beginning, and the whole of it on demand.
+    error_box(QWidget& owner, const QString& caption, QString head,
+              std::function<QString()> whole);
 
     // The whole text that the details and Ctrl+C give: the message with its
     // period.
@@ -31,7 +37,8 @@ private:
     void fit_screen();
     void copy_whole() const;
 
-    QString message_;
+    QString head_;
+    std::function<QString()> whole_;  // empty: head_ is the whole message
     QTextEdit* text_ = nullptr;
     QPushButton* ok_ = nullptr;
     QPushButton* details_button_ = nullptr;

@@ -8,20 +8,25 @@
 #include "error_box.h"
 #include "error_text.h"
 
-namespace {
-
-QString message_of(const std::exception& failure)
-{
-    if (const auto* error = dynamic_cast<const orvo::error*>(&failure))
-        return QString::fromStdString(error->message());
-    return QString::fromUtf8(failure.what());
-}
-
-}  // namespace
-
 void report_error(QWidget& owner, const std::exception& failure)
 {
-    error_box box(owner, application_title(QCoreApplication::applicationFilePath()),
-                  message_of(failure));
+    const QString caption = application_title(QCoreApplication::applicationFilePath());
+    const auto* error = dynamic_cast<const orvo::error*>(&failure);
+    if (!error) {
+        error_box box(owner, caption, QString::fromUtf8(failure.what()));
+        box.exec();
+        return;
+    }
+    const std::string& message = error->message();
+    if (qsizetype(message.size()) <= utf8_enough_to_cut) {
+        error_box box(owner, caption, QString::fromStdString(message));
+        box.exec();
+        return;
+    }
+    // A quoted body of many megabytes: the box opens on its beginning and
+    // decodes the whole only when asked for it. A copy of the error shares
+    // its message.
+    error_box box(owner, caption, QString::fromUtf8(message.data(), utf8_enough_to_cut),
+                  [kept = *error] { return QString::fromStdString(kept.message()); });
     box.exec();
 }

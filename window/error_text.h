@@ -25,6 +25,11 @@ struct message_part {
 };
 message_part message_beginning(const QString& message);
 
+// This many bytes of a UTF-8 message decode to more characters than its
+// beginning can show (at most three bytes make one), so they are all that
+// message_beginning needs of a longer one.
+constexpr qsizetype utf8_enough_to_cut = 3 * (2 * (2000 + 1) + 1);
+
 // What Ctrl+C in the box copies: caption, message and button between dashed
 // lines, as the message boxes of the desktop the console was first made for.
 QString box_copy_text(const QString& caption, const QString& text, const QString& button);
