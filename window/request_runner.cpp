@@ -2,13 +2,19 @@
 
 #include <orvo/errors.h>
 
+#include <atomic>
 #include <chrono>
+#include <thread>
 
 #include "error_report.h"
 
 namespace {
 
 constexpr std::chrono::milliseconds show_waiting_after{500};
+// A register on the local network often answers within a millisecond or two.
+// Waiting that long for it on the window's thread shows its answer without a
+// round through the event loop, and is far too short for anyone to notice.
+constexpr std::chrono::milliseconds quick_answer{2};
 constexpr std::chrono::milliseconds tick_interval{100};
 
 bool is_cancelled(const std::exception_ptr& failure)
@@ -24,6 +30,14 @@ bool is_cancelled(const std::exception_ptr& failure)
 
 }  // namespace
 
+// Where the worker leaves a request's outcome: for the window's thread while
+// it still waits for a quick answer, else posted to it.
+struct request_runner::handover {
+    enum : int { waiting, posted, taken };
+    std::atomic<int> state{waiting};
+    outcome result;
+};
+
 request_runner::request_runner(QWidget& window, QWidget& panel_host, show_answer show)
     : window_(window), panel_host_(panel_host), show_(std::move(show))
 {
@@ -33,33 +47,45 @@ request_runner::request_runner(QWidget& window, QWidget& panel_host, show_answer
 
 request_runner::~request_runner()
 {
-    if (worker_.joinable()) {
-        worker_.request_stop();
-        worker_.join();
-    }
+    // While every member is still whole: the request's last act is to post
+    // its end here, which is dropped with this object.
+    stop_.request_stop();
+    worker_.stop();
 }
 
 void request_runner::start(const QString& target, call request)
 {
-    if (worker_.joinable())
+    if (running_)
         return;
+    running_ = true;
     target_ = target;
+    stop_ = std::stop_source();
     progress_ = std::make_shared<request_progress>();
-    block_ = std::make_unique<input_block>([this] { worker_.request_stop(); });
+    block_ = std::make_unique<input_block>([this] { stop_.request_stop(); });
     elapsed_.start();
     ticker_.start();
-    worker_ = std::jthread([this, request = std::move(request),
-                            progress = progress_](std::stop_token stop) {
-        outcome result;
+    const auto outcome_of = std::make_shared<handover>();
+    worker_.run([this, request = std::move(request), progress = progress_,
+                 stop = stop_.get_token(), outcome_of] {
         try {
-            result.answer = request(stop, progress->observer());
+            outcome_of->result.answer = request(stop, progress->observer());
         } catch (...) {
-            result.failure = std::current_exception();
+            outcome_of->result.failure = std::current_exception();
         }
+        int expected = handover::waiting;
+        if (outcome_of->state.compare_exchange_strong(expected, handover::taken))
+            return;
         QMetaObject::invokeMethod(
-            this, [this, result = std::move(result)]() mutable { finish(std::move(result)); },
+            this, [this, outcome_of] { finish(std::move(outcome_of->result)); },
             Qt::QueuedConnection);
     });
+
+    const auto deadline = std::chrono::steady_clock::now() + quick_answer;
+    while (outcome_of->state == handover::waiting && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::yield();
+    int expected = handover::waiting;
+    if (!outcome_of->state.compare_exchange_strong(expected, handover::posted))
+        finish(std::move(outcome_of->result));
 }
 
 void request_runner::tick()
@@ -78,9 +104,8 @@ void request_runner::finish(outcome result)
 {
     // An answer that came in full is shown even when Esc came too late to
     // stop it: the register has acted on the request.
-    const bool stopped = worker_.get_stop_token().stop_requested();
-    worker_.join();
-    worker_ = {};
+    const bool stopped = stop_.stop_requested();
+    running_ = false;
     ticker_.stop();
     panel_.reset();
     block_.reset();

@@ -17,11 +17,11 @@
 #include <memory>
 #include <optional>
 #include <stop_token>
-#include <thread>
 
 #include "input_block.h"
 #include "request_progress.h"
 #include "waiting_panel.h"
+#include "worker_thread.h"
 
 class QWidget;
 
@@ -32,7 +32,7 @@ public:
 
     // window owns the error box; the waiting panel lies over panel_host.
     request_runner(QWidget& window, QWidget& panel_host, show_answer show);
-    // Stops a running request and waits for its worker, which ends promptly.
+    // Stops a running request and waits for it to end, which takes a moment.
     ~request_runner() override;
     request_runner(const request_runner&) = delete;
     request_runner& operator=(const request_runner&) = delete;
@@ -47,6 +47,8 @@ private:
         std::exception_ptr failure;
     };
 
+    struct handover;
+
     void tick();
     void finish(outcome result);
 
@@ -59,5 +61,7 @@ private:
     std::shared_ptr<request_progress> progress_;
     std::unique_ptr<waiting_panel> panel_;
     std::unique_ptr<input_block> block_;
-    std::jthread worker_;
+    std::stop_source stop_;
+    bool running_ = false;
+    worker_thread worker_;
 };
