@@ -26,7 +26,8 @@ std::string latin_text(std::size_t size) {
                     size);
 }
 
-std::string make_answer(const std::string& content_type, const std::string& body, framing how) {
+std::string make_answer(const std::string& content_type, const std::string& body, framing how,
+                        std::size_t chunk_size) {
     std::string out = "HTTP/1.1 200 OK\r\nContent-Type: " + content_type + "\r\n";
     switch (how) {
     case framing::content_length:
@@ -36,12 +37,10 @@ std::string make_answer(const std::string& content_type, const std::string& body
         out += "\r\n" + body;
         break;
     case framing::chunked: {
-        // Chunks of the size common servers flush.
-        constexpr std::size_t kChunk = 16 * 1024;
         out += "Transfer-Encoding: chunked\r\n\r\n";
         for (std::size_t pos = 0, end; pos < body.size(); pos = end) {
             // Whole characters per chunk, so the peer can convert the raw bytes.
-            end = std::min(pos + kChunk, body.size());
+            end = std::min(pos + chunk_size, body.size());
             while (end < body.size() && (static_cast<unsigned char>(body[end]) & 0xC0) == 0x80)
                 --end;
             const std::string part = body.substr(pos, end - pos);

@@ -15,6 +15,8 @@ std::string cyrillic_text(std::size_t size);
 // Latin text, one byte per character.
 std::string latin_text(std::size_t size);
 
-std::string make_answer(const std::string& content_type, const std::string& body, framing how);
+// Chunked answers come in chunks of chunk_size bytes (whole characters).
+std::string make_answer(const std::string& content_type, const std::string& body, framing how,
+                        std::size_t chunk_size = 64 * 1024);
 
 }  // namespace orvo::bench

@@ -1,28 +1,47 @@
 // One check_state request and 10 MB answers, each beside its peer: a bare
 // POSIX client, libcurl, ICU's UTF-8 conversion, a plain widening loop.
+// Then how long a stop takes to end a call, in each phase of its exchange.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unicode/ustring.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include <orvo/errors.h>
 #include <orvo/orvo.h>
 
 #include "address.h"
 #include "answers.h"
 #include "bare_client.h"
+#include "exchange.h"
+#include "fake_register.h"
 #include "form_encoding.h"
 #include "loopback_server.h"
 #include "request_writer.h"
+#include "socket_io.h"
 
 namespace {
 
 using namespace orvo::bench;
+using namespace std::chrono_literals;
 
 constexpr int kRequests = 2000;
 constexpr int kLargeAnswers = 10;
+constexpr int kStops = 20;
 const std::u16string kKey = u"5f1c7a2e";
 const std::string kStateBody =
     "{\"state\":0,\"shift\":\"открыта\",\"serial\":\"00106700001234\",\"fw\":\"3.2.1\"}";
@@ -90,16 +109,26 @@ void request_curl(benchmark::State& state) {
     }
 }
 
-std::string large_answer(bool cyrillic, framing how) {
-    return cyrillic ? make_answer("text/plain; charset=utf-8", cyrillic_text(kLargeBody), how)
-                    : make_answer("application/json", latin_text(kLargeBody), how);
-}
+struct large_shape {
+    const char* name;
+    bool cyrillic;
+    framing how;
+    std::size_t chunk_size;
+};
 
-void large_ours(benchmark::State& state, bool cyrillic, framing how) {
-    loopback_server server(large_answer(cyrillic, how));
-    const std::u16string to = address(server, u"dump/table/items");
-    for (auto _ : state) benchmark::DoNotOptimize(orvo::post_request(to, {u"key=" + kKey}));
-    state.SetBytesProcessed(state.iterations() * std::int64_t(kLargeBody));
+const large_shape kShapes[] = {
+    {"utf8_length", true, framing::content_length, 0},
+    {"utf8_chunked", true, framing::chunked, 64 * 1024},
+    {"utf8_chunked4k", true, framing::chunked, 4 * 1024},
+    {"utf8_close", true, framing::to_close, 0},
+    {"bytes_length", false, framing::content_length, 0},
+};
+
+std::string large_answer(const large_shape& shape) {
+    return shape.cyrillic ? make_answer("text/plain; charset=utf-8", cyrillic_text(kLargeBody),
+                                        shape.how, shape.chunk_size)
+                          : make_answer("application/json", latin_text(kLargeBody), shape.how,
+                                        shape.chunk_size);
 }
 
 std::u16string icu_from_utf8(std::string_view bytes) {
@@ -119,15 +148,170 @@ std::u16string widen(std::string_view bytes) {
     return out;
 }
 
-void large_bare(benchmark::State& state, bool cyrillic, framing how) {
-    loopback_server server(large_answer(cyrillic, how));
-    const std::string request = request_bytes(server, u"dump/table/items");
-    for (auto _ : state) {
-        const std::string answer = bare_exchange(server.port(), request);
-        const std::string_view body = bare_body(answer);
-        benchmark::DoNotOptimize(cyrillic ? icu_from_utf8(body) : widen(body));
-    }
+std::u16string ours_once(const loopback_server& server) {
+    return orvo::post_request(address(server, u"dump/table/items"), {u"key=" + kKey});
+}
+
+// The floor: read into one buffer, de-chunk in place where needed, convert.
+std::u16string bare_once(const loopback_server& server, const std::string& request,
+                         const large_shape& shape) {
+    bare_answer answer = bare_exchange(server.port(), request);
+    const std::size_t offset = bare_body_offset(answer.view());
+    char* body = answer.bytes.get() + offset;
+    std::size_t size = answer.size - offset;
+    if (shape.how == framing::chunked) size = bare_dechunk(body, size);
+    const std::string_view bytes(body, size);
+    return shape.cyrillic ? icu_from_utf8(bytes) : widen(bytes);
+}
+
+void large_ours(benchmark::State& state, const large_shape& shape) {
+    loopback_server server(large_answer(shape));
+    for (auto _ : state) benchmark::DoNotOptimize(ours_once(server));
     state.SetBytesProcessed(state.iterations() * std::int64_t(kLargeBody));
+}
+
+void large_bare(benchmark::State& state, const large_shape& shape) {
+    loopback_server server(large_answer(shape));
+    const std::string request = request_bytes(server, u"dump/table/items");
+    for (auto _ : state) benchmark::DoNotOptimize(bare_once(server, request, shape));
+    state.SetBytesProcessed(state.iterations() * std::int64_t(kLargeBody));
+}
+
+// A figure whose peer does other work is void: both must give the same text.
+void check_same_texts() {
+    for (const large_shape& shape : kShapes) {
+        loopback_server server(large_answer(shape));
+        const std::string request = request_bytes(server, u"dump/table/items");
+        const std::u16string ours = ours_once(server);
+        if (ours.size() < kLargeBody / 2 || ours != bare_once(server, request, shape))
+            throw std::runtime_error(std::string("ours and the peer differ for ") + shape.name);
+    }
+}
+
+// A flag that one thread sets and another waits for.
+class event {
+public:
+    void set() {
+        {
+            std::lock_guard lock(mutex_);
+            set_ = true;
+        }
+        changed_.notify_all();
+    }
+    void wait() {
+        std::unique_lock lock(mutex_);
+        if (!changed_.wait_for(lock, 60s, [&] { return set_; }))
+            throw std::runtime_error("the exchange never reached its phase");
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool set_ = false;
+};
+
+// A name lookup that never answers; it is let go when the benchmark ends.
+event* lookup_entered = nullptr;
+std::mutex lookup_release_mutex;
+std::condition_variable lookup_released;
+bool lookups_may_end = false;
+
+int endless_lookup(const char*, const char* service, const addrinfo* hints, addrinfo** found) {
+    lookup_entered->set();
+    std::unique_lock lock(lookup_release_mutex);
+    lookup_released.wait(lock, [] { return lookups_may_end; });
+    return getaddrinfo("127.0.0.1", service, hints, found);
+}
+
+// A listener whose queue is full: a further connect is never answered.
+class full_listener {
+public:
+    full_listener() {
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof addr;
+        if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&addr), length) != 0 ||
+            ::listen(listener_.get(), 0) != 0 ||
+            ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&addr), &length) != 0 ||
+            ::connect(filler_.get(), reinterpret_cast<sockaddr*>(&addr), length) != 0)
+            throw std::runtime_error("no full listener");
+        const std::string digits = std::to_string(ntohs(addr.sin_port));
+        port_text_.assign(digits.begin(), digits.end());
+    }
+    const std::u16string& port_text() const { return port_text_; }
+
+private:
+    socket_fd listener_{::socket(AF_INET, SOCK_STREAM, 0)};
+    socket_fd filler_{::socket(AF_INET, SOCK_STREAM, 0)};
+    std::u16string port_text_;
+};
+
+enum class phase { lookup, connect, send, status_line, body };
+
+// A register that holds an exchange in the phase; one for each stop, as a
+// register that does not read keeps its connection queue filling.
+std::unique_ptr<orvo::test::fake_register> holding_register(phase where) {
+    using orvo::test::action;
+    auto fake = std::make_unique<orvo::test::fake_register>();
+    if (where == phase::send)
+        fake->script({action::pause(60s)});
+    else if (where == phase::body)
+        fake->script({action::read_request(),
+                      action::send("HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\nabc"),
+                      action::hold()});
+    else
+        fake->script({action::read_request(), action::hold()});
+    return fake;
+}
+
+// From the stop request to the call's return, in one phase.
+void stop_latency(benchmark::State& state, phase where) {
+    full_listener unanswered;
+    std::vector<std::u16string> fields{u"key="};
+    // Never read: a large request fills the socket's buffers.
+    if (where == phase::send) fields.insert(fields.begin(), u"print=" + std::u16string(16u << 20, u'a'));
+    const std::u16string host = where == phase::lookup ? u"register.test" : u"127.0.0.1";
+    for (auto _ : state) {
+        const auto fake = holding_register(where);
+        const std::u16string port =
+            where == phase::connect ? unanswered.port_text() : fake->port_text();
+        const std::u16string to = u"http://" + host + u":" + port + u"/apicheck";
+        event reached;
+        lookup_entered = &reached;
+        orvo::observer watch;
+        watch.head_received = [&](const orvo::answer_head&) { reached.set(); };
+        watch.request_sent = [&](std::string_view) {
+            if (where == phase::send) reached.set();
+        };
+        std::stop_source stop;
+        orvo::detail::exchange_options options;
+        options.stop = stop.get_token();
+        options.watch = &watch;
+        options.lookup = endless_lookup;
+        std::chrono::steady_clock::time_point ended;
+        std::thread call([&] {
+            try {
+                orvo::detail::exchange(to, fields, options);
+            } catch (const orvo::cancelled&) {
+            }
+            ended = std::chrono::steady_clock::now();
+        });
+        if (where == phase::status_line) {
+            if (!fake->wait_for_requests(1, 10s))
+                throw std::runtime_error("no request came");
+        } else if (where == phase::connect) {
+            // No sign shows the connect under way: give it time to get there.
+            std::this_thread::sleep_for(20ms);
+        } else {
+            reached.wait();
+        }
+        const auto start = std::chrono::steady_clock::now();
+        stop.request_stop();
+        call.join();
+        state.SetIterationTime(std::chrono::duration<double>(ended - start).count());
+    }
+    lookup_entered = nullptr;
 }
 
 void register_all() {
@@ -138,33 +322,41 @@ void register_all() {
     fixed(benchmark::RegisterBenchmark("request/bare", request_bare), kRequests);
     fixed(benchmark::RegisterBenchmark("request/curl", request_curl), kRequests);
 
-    struct variant {
-        const char* name;
-        bool cyrillic;
-        framing how;
-    };
-    for (const variant& v : {variant{"utf8_length", true, framing::content_length},
-                             variant{"utf8_chunked", true, framing::chunked},
-                             variant{"utf8_close", true, framing::to_close},
-                             variant{"bytes_length", false, framing::content_length}}) {
-        fixed(benchmark::RegisterBenchmark((std::string("large/") + v.name + "/ours").c_str(),
-                                          large_ours, v.cyrillic, v.how),
+    for (const large_shape& shape : kShapes) {
+        fixed(benchmark::RegisterBenchmark((std::string("large/") + shape.name + "/ours").c_str(),
+                                          large_ours, shape),
               kLargeAnswers);
-        fixed(benchmark::RegisterBenchmark((std::string("large/") + v.name + "/bare").c_str(),
-                                          large_bare, v.cyrillic, v.how),
+        fixed(benchmark::RegisterBenchmark((std::string("large/") + shape.name + "/bare").c_str(),
+                                          large_bare, shape),
               kLargeAnswers);
     }
+
+    for (const auto& [name, where] : {std::pair{"stop/lookup", phase::lookup},
+                                      std::pair{"stop/connect", phase::connect},
+                                      std::pair{"stop/send", phase::send},
+                                      std::pair{"stop/status_line", phase::status_line},
+                                      std::pair{"stop/body", phase::body}})
+        benchmark::RegisterBenchmark(name, stop_latency, where)
+            ->Iterations(kStops)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    check_same_texts();
     register_all();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    {
+        std::lock_guard lock(lookup_release_mutex);
+        lookups_may_end = true;
+    }
+    lookup_released.notify_all();
     curl_global_cleanup();
     return 0;
 }

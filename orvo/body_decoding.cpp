@@ -1,5 +1,7 @@
 #include "body_decoding.h"
 
+#include <utility>
+
 #include "charset_conversion.h"
 #include "charset_sniffing.h"
 #include "content_type.h"
@@ -26,6 +28,10 @@ bool is_other_xml(const content_type& ct) {
            (ct.subtype == "xml" || ct.subtype.starts_with("xml-") || ends_with_xml(ct.subtype));
 }
 
+bool is_json(const content_type& ct) {
+    return (ct.type == "application" && ct.subtype == "json") || ct.subtype.ends_with("+json");
+}
+
 }  // namespace
 
 std::u16string decode_body(std::string_view content_type_value, std::string_view body) {
@@ -41,6 +47,10 @@ std::u16string decode_body(std::string_view content_type_value, std::string_view
 
     if (charset) return decode_charset(*charset, body);
     if (is_xml_text(ct)) return widen_ascii(body);
+    // JSON without a listed charset is UTF-8 by its own standard (RFC 8259);
+    // bytes that are not UTF-8 still show one character each, below.
+    if (is_json(ct))
+        if (auto text = strict_utf8(body)) return *std::move(text);
     // ISO-8859-1 for text/ types and byte per character for the rest come to
     // the same characters.
     return widen_latin1(body);

@@ -2,11 +2,14 @@
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
-#include <unicode/uenum.h>
 #include <unicode/ustring.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
 #include <memory>
-#include <stdexcept>
+
+#include <orvo/errors.h>
 
 #include "ascii.h"
 #include "text.h"
@@ -15,12 +18,42 @@ namespace orvo::detail {
 
 namespace {
 
-struct enum_closer {
-    void operator()(UEnumeration* e) const { uenum_close(e); }
+struct registry_name {
+    std::string_view name;  // lower case
+    const char* converter;  // nullptr: ICU has none
 };
+
+constexpr registry_name kRegistry[] = {
+#include "iana_charset_table.inc"
+};
+
+static_assert(std::ranges::adjacent_find(kRegistry, std::ranges::greater_equal{},
+                                         &registry_name::name) == std::ranges::end(kRegistry),
+              "the lookup needs the names sorted and unique");
+
+constexpr std::size_t longest_name() {
+    std::size_t longest = 0;
+    for (const auto& entry : kRegistry) longest = std::max(longest, entry.name.size());
+    return longest;
+}
+
+constexpr std::size_t kLongestName = longest_name();
+
 struct converter_closer {
     void operator()(UConverter* c) const { ucnv_close(c); }
 };
+using converter_ptr = std::unique_ptr<UConverter, converter_closer>;
+
+[[noreturn]] void fail(std::string_view converter, UErrorCode status) {
+    throw error("Cannot decode the answer from " + std::string(converter) + ": " +
+                u_errorName(status));
+}
+
+// ICU counts in int32_t.
+int32_t icu_length(std::size_t size, std::string_view converter) {
+    if (size > INT32_MAX) fail(converter, U_INDEX_OUTOFBOUNDS_ERROR);
+    return static_cast<int32_t>(size);
+}
 
 // ICU's own substitute is U+001A for some charsets; the user should see U+FFFD.
 void substitute_replacement(const void*, UConverterToUnicodeArgs* args, const char*, int32_t,
@@ -31,23 +64,50 @@ void substitute_replacement(const void*, UConverterToUnicodeArgs* args, const ch
     ucnv_cbToUWriteUChars(args, &kFFFD, 1, 0, status);
 }
 
-std::u16string from_utf8_icu(std::string_view bytes) {
-    if (bytes.empty()) return {};
+// Widens the leading ASCII of bytes into out, whole blocks only, and returns
+// how many bytes it took: ICU goes a byte at a time, this loop vectorizes,
+// and answers are mostly ASCII.
+std::size_t widen_ascii_prefix(std::string_view bytes, char16_t* out) {
+    constexpr std::size_t kBlock = 32;
+    std::size_t done = 0;
+    for (; bytes.size() - done >= kBlock; done += kBlock) {
+        unsigned char high = 0;
+        for (std::size_t i = 0; i < kBlock; ++i)
+            high |= static_cast<unsigned char>(bytes[done + i]);
+        if (high & 0x80) break;
+        for (std::size_t i = 0; i < kBlock; ++i)
+            out[done + i] = static_cast<unsigned char>(bytes[done + i]);
+    }
+    return done;
+}
+
+// UTF-8 to text: invalid bytes become U+FFFD, or, when strict, make it nullopt.
+std::optional<std::u16string> from_utf8(std::string_view bytes, bool strict) {
     std::u16string out(bytes.size(), u'\0');  // UTF-16 never needs more units than UTF-8 bytes
+    const std::size_t ascii = widen_ascii_prefix(bytes, out.data());
+    const auto rest = bytes.substr(ascii);
+    if (rest.empty()) return out;
     int32_t length = 0;
     UErrorCode status = U_ZERO_ERROR;
-    u_strFromUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, bytes.data(),
-                         static_cast<int32_t>(bytes.size()), 0xFFFD, nullptr, &status);
-    if (U_FAILURE(status)) throw std::runtime_error(u_errorName(status));
-    out.resize(static_cast<std::size_t>(length));
+    const int32_t capacity = icu_length(out.size() - ascii, "UTF-8");
+    if (strict)
+        u_strFromUTF8(out.data() + ascii, capacity, &length, rest.data(),
+                      icu_length(rest.size(), "UTF-8"), &status);
+    else
+        u_strFromUTF8WithSub(out.data() + ascii, capacity, &length, rest.data(),
+                             icu_length(rest.size(), "UTF-8"), 0xFFFD, nullptr, &status);
+    if (strict && status == U_INVALID_CHAR_FOUND) return std::nullopt;
+    if (U_FAILURE(status)) fail("UTF-8", status);
+    out.resize(ascii + static_cast<std::size_t>(length));
     return out;
 }
 
-std::u16string convert(const char* name, std::string_view bytes) {
+std::u16string convert(const std::string& converter, std::string_view bytes) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<UConverter, converter_closer> conv(ucnv_open(name, &status));
-    if (U_FAILURE(status)) throw std::runtime_error(u_errorName(status));
+    const converter_ptr conv(ucnv_open(converter.c_str(), &status));
+    if (U_FAILURE(status)) fail(converter, status);
     ucnv_setToUCallBack(conv.get(), substitute_replacement, nullptr, nullptr, nullptr, &status);
+    icu_length(bytes.size(), converter);
 
     std::u16string out(bytes.size() * 2 + 16, u'\0');
     UChar* target = out.data();
@@ -61,59 +121,56 @@ std::u16string convert(const char* name, std::string_view bytes) {
         out.resize(out.size() * 2);
         target = out.data() + used;
     }
-    if (U_FAILURE(status)) throw std::runtime_error(u_errorName(status));
+    if (U_FAILURE(status)) fail(converter, status);
     out.resize(static_cast<std::size_t>(target - out.data()));
     return out;
 }
 
-bool starts_with(std::string_view bytes, std::string_view prefix) {
-    return bytes.substr(0, prefix.size()) == prefix;
-}
-
 // ICU's "UTF-16" and "UTF-32" eat the byte-order mark; pick the byte order
 // here so that the mark stays in the text.
-const char* keeping_bom(const std::string& converter, std::string_view bytes) {
+std::string keeping_bom(std::string_view converter, std::string_view bytes) {
     using namespace std::string_view_literals;
-    if (converter == "UTF-16") return starts_with(bytes, "\xFF\xFE"sv) ? "UTF-16LE" : "UTF-16BE";
+    if (converter == "UTF-16") return bytes.starts_with("\xFF\xFE"sv) ? "UTF-16LE" : "UTF-16BE";
     if (converter == "UTF-32")
-        return starts_with(bytes, "\xFF\xFE\0\0"sv) ? "UTF-32LE" : "UTF-32BE";
-    return converter.c_str();
-}
-
-// Some listed charsets have no converter data in the system's ICU
-// (ISO-8859-16, several ISO 646 and EBCDIC sets); they decode nothing, so
-// they count as no charset.
-bool can_open(const char* converter) {
-    UErrorCode status = U_ZERO_ERROR;
-    const std::unique_ptr<UConverter, converter_closer> probe(ucnv_open(converter, &status));
-    return U_SUCCESS(status);
+        return bytes.starts_with("\xFF\xFE\0\0"sv) ? "UTF-32LE" : "UTF-32BE";
+    return std::string(converter);
 }
 
 }  // namespace
 
-std::optional<std::string> iana_charset(std::string_view name) {
-    if (name.empty()) return std::nullopt;
-    const std::string wanted(name);
-    UErrorCode status = U_ZERO_ERROR;
-    const char* canonical = ucnv_getCanonicalName(wanted.c_str(), "IANA", &status);
-    if (U_FAILURE(status) || canonical == nullptr) return std::nullopt;
-    // ICU matches names loosely ("utf8" finds UTF-8); only the listed
-    // spellings count.
-    status = U_ZERO_ERROR;
-    std::unique_ptr<UEnumeration, enum_closer> aliases(
-        ucnv_openStandardNames(canonical, "IANA", &status));
-    if (U_FAILURE(status)) return std::nullopt;
-    while (const char* alias = uenum_next(aliases.get(), nullptr, &status))
-        if (iequals_ascii(alias, name))
-            return can_open(canonical) ? std::optional(std::string(canonical)) : std::nullopt;
-    return std::nullopt;
+std::optional<std::string_view> registry_converter(std::string_view name) {
+    if (name.size() > kLongestName) return std::nullopt;
+    char lowered[kLongestName];
+    std::ranges::transform(name, lowered, lower_ascii);
+    const std::string_view key(lowered, name.size());
+    const auto entry = std::ranges::lower_bound(kRegistry, key, {}, &registry_name::name);
+    if (entry == std::ranges::end(kRegistry) || entry->name != key || entry->converter == nullptr)
+        return std::nullopt;
+    return entry->converter;
 }
 
-std::u16string decode_charset(const std::string& converter, std::string_view bytes) {
-    if (converter == "UTF-8") return from_utf8_icu(bytes);
+bool converter_installed(std::string_view converter) {
+    UErrorCode status = U_ZERO_ERROR;
+    const converter_ptr probe(ucnv_open(std::string(converter).c_str(), &status));
+    return U_SUCCESS(status);
+}
+
+std::optional<std::string_view> iana_charset(std::string_view name,
+                                             bool (*installed)(std::string_view)) {
+    const auto converter = registry_converter(name);
+    if (!converter || !installed(*converter)) return std::nullopt;
+    return converter;
+}
+
+std::u16string decode_charset(std::string_view converter, std::string_view bytes) {
+    if (converter == "UTF-8") return *from_utf8(bytes, false);
     if (converter == "ISO-8859-1") return widen_latin1(bytes);
     if (converter == "US-ASCII") return widen_ascii(bytes);
     return convert(keeping_bom(converter, bytes), bytes);
+}
+
+std::optional<std::u16string> strict_utf8(std::string_view bytes) {
+    return from_utf8(bytes, true);
 }
 
 }  // namespace orvo::detail

@@ -17,11 +17,13 @@ struct attribute {
     std::string_view value;
 };
 
-// Reads the attributes of one tag; pos starts after the tag name and ends
-// after its ">".
+// Reads the attributes of one tag; the position starts after the tag name
+// and ends at its ">" once next() finds no more.
 class attribute_reader {
 public:
     attribute_reader(std::string_view text, std::size_t pos) : text_(text), pos_(pos) {}
+
+    std::size_t position() const { return pos_; }
 
     bool next(attribute& out) {
         while (pos_ < text_.size() && (is_space(text_[pos_]) || text_[pos_] == '/')) ++pos_;
@@ -80,9 +82,12 @@ std::string_view charset_in_content(std::string_view content) {
     return rest.substr(0, end);
 }
 
-std::string meta_charset(std::string_view text, std::size_t pos) {
+bool starts_with_ignoring_case(std::string_view text, std::string_view prefix) {
+    return iequals_ascii(text.substr(0, prefix.size()), prefix);
+}
+
+std::string meta_charset(attribute_reader& reader) {
     attribute a;
-    attribute_reader reader(text, pos);
     std::string_view charset, content;
     bool content_type_equiv = false;
     while (reader.next(a)) {
@@ -98,15 +103,28 @@ std::string meta_charset(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
+// Walks the head as the HTML standard's prescan does: a comment hides
+// everything up to its "-->" (the dashes of its "<!--" count), or up to the
+// end when it is never closed.
 std::string html_meta_charset(std::string_view document) {
-    const std::size_t head_end = std::min({ifind_ascii(document, "</head"sv), ifind_ascii(document, "<body"sv),
-                                           document.size()});
-    const auto head = document.substr(0, head_end);
-    for (std::size_t pos = ifind_ascii(head, "<meta"sv); pos != head.npos;
-         pos = ifind_ascii(head, "<meta"sv, pos + 5)) {
-        const std::size_t after = pos + 5;
-        if (after < head.size() && !is_space(head[after]) && head[after] != '/') continue;
-        if (auto charset = meta_charset(head, after); !charset.empty()) return charset;
+    for (std::size_t pos = document.find('<'); pos != document.npos;
+         pos = document.find('<', pos)) {
+        const auto tag = document.substr(pos);
+        if (tag.starts_with("<!--"sv)) {
+            const auto close = document.find("-->"sv, pos + 2);
+            if (close == document.npos) return {};
+            pos = close + 3;
+        } else if (starts_with_ignoring_case(tag, "</head"sv) ||
+                   starts_with_ignoring_case(tag, "<body"sv)) {
+            return {};
+        } else if (starts_with_ignoring_case(tag, "<meta"sv) &&
+                   (tag.size() == 5 || is_space(tag[5]) || tag[5] == '/')) {
+            attribute_reader reader(document, pos + 5);
+            if (auto charset = meta_charset(reader); !charset.empty()) return charset;
+            pos = reader.position();
+        } else {
+            ++pos;
+        }
     }
     return {};
 }

@@ -7,7 +7,7 @@
 namespace orvo::detail {
 
 // The charset of the first <meta charset> or <meta http-equiv content> in the
-// document head; empty when none.
+// document head, comments aside; empty when none.
 std::string html_meta_charset(std::string_view document);
 
 // The charset from an XML document's byte-order mark or declaration; empty

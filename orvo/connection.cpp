@@ -24,8 +24,9 @@ int milliseconds_for_poll(std::chrono::milliseconds wait) {
     return static_cast<int>(std::clamp<std::int64_t>(wait.count(), 1, std::numeric_limits<int>::max()));
 }
 
-unique_fd open_socket(const endpoint& ep) {
-    unique_fd fd(::socket(ep.address.ss_family, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+unique_fd open_socket(const endpoint& ep, bool nonblocking) {
+    const int type = SOCK_STREAM | SOCK_CLOEXEC | (nonblocking ? SOCK_NONBLOCK : 0);
+    unique_fd fd(::socket(ep.address.ss_family, type, 0));
     if (fd.get() < 0) throw socket_error_from_errno(errno);
     return fd;
 }
@@ -67,10 +68,14 @@ connection::connection(std::u16string_view host, std::uint16_t port,
     : wakeup_(options.stop), idle_ms_(milliseconds_for_poll(options.idle_timeout)) {
     wakeup_.check();
     const endpoint ep = look_up_host(host, port, options.stop, options.lookup);
-    fd_ = open_socket(ep);
+    // Without a possible stop, connecting blocks, which costs the fewest
+    // system calls; every later call is made non-blocking by its flags.
+    const bool stoppable = wakeup_.fd() >= 0;
+    fd_ = open_socket(ep, stoppable);
     if (::connect(fd_.get(), reinterpret_cast<const sockaddr*>(&ep.address), ep.length) == 0)
         return;
-    if (errno != EINPROGRESS) throw socket_error_from_errno(errno);
+    // A signal cuts a blocking connect short, which then goes on by itself.
+    if (errno != EINPROGRESS && errno != EINTR) throw socket_error_from_errno(errno);
     // The system's own connect attempt decides how long to wait.
     wait_for(POLLOUT, kNoTimeout);
     int error = 0;
@@ -97,7 +102,8 @@ void connection::send_all(std::string_view bytes) {
     while (!bytes.empty()) {
         wakeup_.check();
         // A register that reset the connection must give an error, not SIGPIPE.
-        const ssize_t sent = ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        const ssize_t sent =
+            ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent >= 0) {
             bytes.remove_prefix(static_cast<std::size_t>(sent));
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
@@ -106,14 +112,17 @@ void connection::send_all(std::string_view bytes) {
             throw socket_error_from_errno(errno);
         }
     }
+    // The register has yet to answer: a read right now would only find nothing.
+    answer_due_ = true;
 }
 
 std::size_t connection::read(char* buffer, std::size_t size) {
     for (;;) {
         // Checked before every read, so a register that never pauses is
         // stopped too.
+        if (std::exchange(answer_due_, false)) wait_for(POLLIN, idle_ms_);
         wakeup_.check();
-        const ssize_t got = ::recv(fd_.get(), buffer, size, 0);
+        const ssize_t got = ::recv(fd_.get(), buffer, size, MSG_DONTWAIT);
         if (got >= 0) return static_cast<std::size_t>(got);
         if (errno == EAGAIN || errno == EWOULDBLOCK) wait_for(POLLIN, idle_ms_);
         else if (errno != EINTR) throw socket_error_from_errno(errno);

@@ -71,6 +71,7 @@ private:
     stop_wakeup wakeup_;
     int idle_ms_;
     unique_fd fd_;
+    bool answer_due_ = false;
 };
 
 }  // namespace orvo::detail

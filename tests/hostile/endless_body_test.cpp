@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -76,6 +77,8 @@ const endless_case kCases[] = {
     {"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
      "1000\r\n" + std::string(0x1000, 'x') + "\r\n"},
 };
+
+void PrintTo(const endless_case& c, std::ostream* os) { *os << c.name; }
 
 class EndlessBodyTest : public testing::TestWithParam<endless_case> {};
 

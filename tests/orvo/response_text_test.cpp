@@ -110,7 +110,7 @@ TEST(ResponseTextTest, SuccessShowsTheDecodedBody) {
                                         "text/plain; charset=utf-8")),
               u"Те");
     EXPECT_EQ(response_text(make_answer(200, "HTTP/1.1 200 OK", "\xD0\xA2", "application/json")),
-              u"\u00D0\u00A2");
+              u"Т");
 }
 
 TEST(ResponseTextTest, RefusalOtherThan400ShowsItsStatusLine) {

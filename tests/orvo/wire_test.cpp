@@ -150,7 +150,7 @@ TEST_F(WireTest, AnswerReachesTheCaller) {
     const answer_case cases[] = {
         {http_answer("HTTP/1.1 200 OK", ""), u""},
         {http_answer("HTTP/1.1 200 OK", "{\"state\":0}", "application/json"), u"{\"state\":0}"},
-        {http_answer("HTTP/1.1 200 OK", "\xD0\xA2", "application/json"), u"\u00D0\u00A2"},
+        {http_answer("HTTP/1.1 200 OK", "\xD0\xA2", "application/json"), u"Т"},
         {http_answer("HTTP/1.1 200 OK", "\xD0\xA2", "text/plain; charset=utf-8"), u"Т"},
         {http_answer("HTTP/1.1 400 Bad Request", "-1"),
          u"Неверный web-api ключ, настроить новый ключ на ККМ"},

@@ -1,0 +1,136 @@
+#include "command_line.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+#include "usage_error.h"
+
+namespace orvo::cli {
+namespace {
+
+constexpr const char* kDescription =
+    "Sends one request to the web API of an Orvo fiscal cash register and prints its answer.";
+
+constexpr const char* kFooter =
+    "Options may also follow the command; the environment variables ORVO_HOST, ORVO_PORT and\n"
+    "ORVO_KEY stand in for options not given.\n"
+    "Exit status: 0 answered with a 2xx status, 1 refused (the answer is still printed),\n"
+    "2 failed (no connection, an answer that cannot be explained), 64 usage error,\n"
+    "130 interrupted by Ctrl-C.";
+
+// CLI11 takes "--key=" as "--key" followed by the next argument as its value;
+// "--key=" means an empty value, as "--key ''" does.
+std::vector<std::string> split_empty_values(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    bool options_ended = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        const bool empty_value = arg.size() > 3 && arg.starts_with("--") &&
+                                 arg.find('=') == arg.size() - 1;
+        if (!options_ended && empty_value) {
+            arg.pop_back();
+            args.push_back(std::move(arg));
+            args.emplace_back();
+            continue;
+        }
+        if (arg == "--") options_ended = true;
+        args.push_back(std::move(arg));
+    }
+    return args;
+}
+
+void add_connection_options(CLI::App& app, arguments& a) {
+    app.add_option("--host", a.host, "The register's address (or ORVO_HOST); required")
+        ->type_name("HOST");
+    app.add_option("--port", a.port, "Its web API's port (or ORVO_PORT; default 8080)")
+        ->type_name("PORT");
+    CLI::Option* key =
+        app.add_option("--key", a.key, "The web-API key (or ORVO_KEY; default empty)")
+            ->type_name("KEY");
+    app.add_option("--key-file", a.key_file, "Read the key from the first line of FILE")
+        ->type_name("FILE")
+        ->excludes(key);
+    app.add_flag("-v,--verbose", a.verbose,
+                 "Show the exchange on standard error, the key as ***");
+    app.add_flag("--show-key", a.show_key, "Show the key's value in the --verbose output");
+}
+
+void add_sale_options(CLI::App& sale, arguments& a) {
+    sale.add_option("--sale", a.sale, "The sale's cost")->type_name("SALE")->required();
+    sale.add_option("--cash", a.cash, "The cash paid")->type_name("CASH")->required();
+    CLI::Option* print =
+        sale.add_option("--print", a.print, "Text to print, its line breaks as CR LF")
+            ->type_name("TEXT");
+    sale.add_option("--print-file", a.print_file,
+                    "Read the text to print from FILE (- for standard input)")
+        ->type_name("FILE")
+        ->excludes(print);
+    sale.add_option("--width", a.width, "Characters per printed line, 1 to 255 (default 32)")
+        ->type_name("N");
+}
+
+using command_apps = std::vector<std::pair<const CLI::App*, operation>>;
+
+// CLI11 keeps what it does not know: an unknown command, an unknown option
+// or a stray argument, told apart here.
+operation chosen_command(const CLI::App& app, const command_apps& commands) {
+    const auto chosen = std::find_if(commands.begin(), commands.end(),
+                                     [](const auto& c) { return c.first->parsed(); });
+    const bool command_given = chosen != commands.end();
+    const std::vector<std::string> extra = app.remaining();
+    if (!extra.empty()) {
+        const std::string& first = extra.front();
+        if (first.starts_with("-")) throw usage_error("unknown option '" + first + "'");
+        if (!command_given) throw usage_error("unknown command '" + first + "'");
+        throw usage_error("unexpected argument '" + first + "'");
+    }
+    if (!command_given) throw usage_error("no command given");
+    return chosen->second;
+}
+
+}  // namespace
+
+std::optional<arguments> parse_command_line(int argc, const char* const* argv) {
+    arguments a;
+    CLI::App app{kDescription, "orvo"};
+    app.get_formatter()->label("SUBCOMMAND", "COMMAND");
+    app.footer(kFooter);
+    app.require_subcommand(0, 1);
+    app.fallthrough();
+    app.set_version_flag("--version", "orvo " ORVO_VERSION, "Print the version and exit");
+    add_connection_options(app, a);
+
+    command_apps commands;
+    for (const command& c : kCommands) {
+        CLI::App* sub = app.add_subcommand(std::string(c.name), std::string(c.summary));
+        sub->group("Commands");
+        sub->footer("The options of orvo (see orvo --help) may follow the command.");
+        if (!c.operand.empty())
+            sub->add_option(std::string(c.operand), a.operand, "As the register numbers it")
+                ->required();
+        if (c.what == operation::sale) add_sale_options(*sub, a);
+        commands.emplace_back(sub, c.what);
+    }
+
+    app.allow_extras();  // see chosen_command
+    std::vector<std::string> args = split_empty_values(argc, argv);
+    std::reverse(args.begin(), args.end());  // CLI11 takes them last first
+    try {
+        app.parse(args);
+    } catch (const CLI::CallForHelp& e) {
+        app.exit(e);
+        return std::nullopt;
+    } catch (const CLI::CallForVersion& e) {
+        app.exit(e);
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        throw usage_error(e.what());
+    }
+    a.what = chosen_command(app, commands);
+    return a;
+}
+
+}  // namespace orvo::cli

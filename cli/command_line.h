@@ -1,0 +1,31 @@
+// The command line as given, read by CLI11: bytes, not yet texts.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "commands.h"
+
+namespace orvo::cli {
+
+struct arguments {
+    operation what = operation::check_state;
+    std::optional<std::string> host;
+    std::optional<std::string> port;
+    std::optional<std::string> key;
+    std::optional<std::string> key_file;
+    std::string operand;  // SHIFT or ID
+    std::string sale;
+    std::string cash;
+    std::optional<std::string> print;
+    std::optional<std::string> print_file;
+    std::optional<std::string> width;
+    bool verbose = false;
+    bool show_key = false;
+};
+
+// Nothing when --help or --version was asked for and answered on standard
+// output. Anything that does not parse is a usage_error.
+std::optional<arguments> parse_command_line(int argc, const char* const* argv);
+
+}  // namespace orvo::cli

@@ -1,0 +1,88 @@
+#include "invocation.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+
+#include "input_file.h"
+#include "line_breaks.h"
+#include "usage_error.h"
+#include "utf8.h"
+
+namespace orvo::cli {
+namespace {
+
+std::u16string text_of(std::string_view bytes, std::string_view source) {
+    std::optional<std::u16string> text = decode_utf8(bytes);
+    if (!text) throw usage_error(std::string(source) + ": not valid UTF-8");
+    return *std::move(text);
+}
+
+// An empty variable counts as not set, as in CLI11's own environment options.
+std::optional<std::string> environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') return std::nullopt;
+    return value;
+}
+
+// The option, else its environment variable, else the default; the text is
+// checked under the name it came from.
+std::optional<std::u16string> setting(const std::optional<std::string>& option,
+                                      std::string_view option_name, const char* variable) {
+    if (option) return text_of(*option, option_name);
+    if (std::optional<std::string> value = environment(variable)) return text_of(*value, variable);
+    return std::nullopt;
+}
+
+std::u16string key_of(const arguments& given) {
+    if (given.key_file) {
+        const std::string content = read_input(*given.key_file, "--key-file");
+        return text_of(first_line(content), "--key-file");
+    }
+    return setting(given.key, "--key", "ORVO_KEY").value_or(u"");
+}
+
+std::u16string print_of(const arguments& given) {
+    if (given.print_file) {
+        const std::string content = read_input(*given.print_file, "--print-file");
+        return with_crlf_breaks(text_of(content, "--print-file"));
+    }
+    return given.print ? with_crlf_breaks(text_of(*given.print, "--print")) : u"";
+}
+
+// Decimal digits only: CLI11's own reading would take 040 as octal.
+std::uint8_t width_of(const std::optional<std::string>& width) {
+    if (!width) return 32;
+    const bool digits =
+        !width->empty() && width->find_first_not_of("0123456789") == std::string::npos;
+    int value = 0;
+    if (digits)
+        for (const char c : *width) value = std::min(value * 10 + (c - '0'), 256);  // 256: any more
+    if (value < 1 || value > 255)
+        throw usage_error("--width: " + *width + " is not a whole number from 1 to 255");
+    return static_cast<std::uint8_t>(value);
+}
+
+}  // namespace
+
+invocation make_invocation(const arguments& given) {
+    if (given.key_file == "-" && given.print_file == "-")
+        throw usage_error("--key-file and --print-file cannot both read standard input");
+    invocation run;
+    run.what = given.what;
+    std::optional<std::u16string> host = setting(given.host, "--host", "ORVO_HOST");
+    if (!host) throw usage_error("no register address: give --host HOST or set ORVO_HOST");
+    run.host = *std::move(host);
+    run.port = setting(given.port, "--port", "ORVO_PORT").value_or(u"8080");
+    run.key = key_of(given);
+    run.operand = text_of(given.operand, given.what == operation::transaction ? "ID" : "SHIFT");
+    run.sale = text_of(given.sale, "--sale");
+    run.cash = text_of(given.cash, "--cash");
+    run.width = width_of(given.width);
+    run.print = print_of(given);
+    run.verbose = given.verbose;
+    run.show_key = given.show_key;
+    return run;
+}
+
+}  // namespace orvo::cli

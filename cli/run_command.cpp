@@ -1,0 +1,46 @@
+#include "run_command.h"
+
+#include <orvo/orvo.h>
+
+#include "exchange_log.h"
+
+namespace orvo::cli {
+namespace {
+
+text call(const invocation& r, std::stop_token stop, const observer& watch) {
+    switch (r.what) {
+    case operation::check_state: return check_state(r.host, r.port, r.key, stop, watch);
+    case operation::catalogs: return get_catalogs(r.host, r.port, r.key, stop, watch);
+    case operation::items: return get_items(r.host, r.port, r.key, stop, watch);
+    case operation::taxes: return get_taxes(r.host, r.port, r.key, stop, watch);
+    case operation::cashiers: return get_cashiers(r.host, r.port, r.key, stop, watch);
+    case operation::shifts: return get_shifts(r.host, r.port, r.key, stop, watch);
+    case operation::cheques:
+        return get_shift_cheques(r.host, r.port, r.operand, r.key, stop, watch);
+    case operation::sales: return get_shift_sales(r.host, r.port, r.operand, r.key, stop, watch);
+    case operation::transaction:
+        return get_transaction(r.host, r.port, r.operand, r.key, stop, watch);
+    case operation::sale:
+        return sale(r.host, r.port, r.sale, r.cash, r.key, r.print, r.width, stop, watch);
+    }
+    return {};  // unreachable: every operation has its case
+}
+
+}  // namespace
+
+outcome run_command(const invocation& run, std::stop_token stop, std::ostream* log) {
+    outcome result;
+    observer watch;
+    watch.head_received = [&](const answer_head& head) {
+        result.status = head.status;
+        if (log) log_head(*log, head);
+    };
+    if (log)
+        watch.request_sent = [&](std::string_view request) {
+            log_request(*log, request, run.show_key);
+        };
+    result.text = call(run, std::move(stop), watch);
+    return result;
+}
+
+}  // namespace orvo::cli

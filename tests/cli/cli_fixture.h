@@ -1,0 +1,91 @@
+// What the program's tests share: a fake register, the program run against
+// it, and scratch files.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_register.h"
+#include "program_run.h"
+#include "request_parts.h"
+
+namespace orvo::test {
+
+// A port on 127.0.0.1 where nothing listens: bound, then let go.
+inline std::uint16_t closed_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// A test name from any text: letters and digits kept, the rest "_".
+inline std::string test_name(std::string text) {
+    for (char& c : text)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    return text;
+}
+
+// Names parameterised cases by their name field.
+struct by_name {
+    template <class Case>
+    std::string operator()(const ::testing::TestParamInfo<Case>& param_info) const {
+        return param_info.param.name;
+    }
+};
+
+class cli_test : public ::testing::Test {
+protected:
+    cli_test() : scratch_(make_scratch()) {}
+    ~cli_test() override { std::filesystem::remove_all(scratch_); }
+
+    std::string port() const { return std::to_string(register_.port()); }
+
+    // The register's address first, then args.
+    std::vector<std::string> at_register(std::vector<std::string> args) const {
+        args.insert(args.begin(), {"--host", "127.0.0.1", "--port", port()});
+        return args;
+    }
+
+    program_result run(const std::vector<std::string>& args,
+                       const std::vector<std::string>& environment = {},
+                       std::string_view input = {}) const {
+        return run_program(args, environment, input);
+    }
+
+    std::string file(const std::string& name, const std::string& content) const {
+        const std::string path = scratch_ + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    fake_register register_;
+
+private:
+    static std::string make_scratch() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "orvo-cli-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
+        return pattern;
+    }
+
+    std::string scratch_;
+};
+
+}  // namespace orvo::test

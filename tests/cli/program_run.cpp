@@ -1,0 +1,159 @@
+#include "program_run.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <system_error>
+
+namespace orvo::test {
+namespace {
+
+[[noreturn]] void fail(const char* what) {
+    throw std::system_error(errno, std::generic_category(), what);
+}
+
+struct pipe_pair {
+    int read = -1;
+    int write = -1;
+};
+
+pipe_pair make_pipe() {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) fail("pipe2");
+    return {fds[0], fds[1]};
+}
+
+// A terminal for standard output: the controller to read, the terminal to give.
+pipe_pair make_terminal() {
+    const int controller = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (controller < 0 || ::grantpt(controller) != 0 || ::unlockpt(controller) != 0)
+        fail("posix_openpt");
+    const int terminal = ::open(::ptsname(controller), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0) fail("open pts");
+    termios mode{};
+    ::tcgetattr(terminal, &mode);
+    ::cfmakeraw(&mode);
+    ::tcsetattr(terminal, TCSANOW, &mode);
+    return {controller, terminal};
+}
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// Reads what is there; false at the end (a terminal's end reads as EIO).
+bool read_some(int fd, std::string& into) {
+    char buffer[65536];
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) return true;
+    if (n <= 0) return false;
+    into.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+std::vector<char*> c_strings(const std::vector<std::string>& strings) {
+    std::vector<char*> pointers;
+    for (const std::string& s : strings) pointers.push_back(const_cast<char*>(s.c_str()));
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+}  // namespace
+
+program::program(const std::vector<std::string>& args, const std::vector<std::string>& environment,
+                 bool terminal) {
+    // A program that ends without reading its input must not end the test.
+    ::signal(SIGPIPE, SIG_IGN);
+    pipe_pair in = make_pipe();
+    pipe_pair out = terminal ? make_terminal() : make_pipe();
+    pipe_pair err = make_pipe();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in.read, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, out.write, STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, err.write, STDERR_FILENO);
+    // The program starts as from a shell: signals at their defaults, none blocked.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, defaults;
+    sigemptyset(&none);
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    sigaddset(&defaults, SIGPIPE);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    std::vector<std::string> argv{ORVO_PROGRAM};
+    argv.insert(argv.end(), args.begin(), args.end());
+    const int spawned = ::posix_spawn(&pid_, ORVO_PROGRAM, &actions, &attributes,
+                                      c_strings(argv).data(), c_strings(environment).data());
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(in.read);
+    ::close(out.write);
+    ::close(err.write);
+    in_ = in.write;
+    out_ = out.read;
+    err_ = err.read;
+    if (spawned != 0) {
+        errno = spawned;
+        fail("posix_spawn");
+    }
+}
+
+program::~program() {
+    if (pid_ > 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    close_fd(in_);
+    close_fd(out_);
+    close_fd(err_);
+}
+
+void program::wait_for_error_text(std::string_view text) {
+    while (err_text_.find(text) == std::string::npos)
+        if (!read_some(err_, err_text_))
+            throw std::runtime_error("the program ended before writing " + std::string(text) +
+                                     "; it wrote: " + err_text_);
+}
+
+void program::send_signal(int signal) const { ::kill(pid_, signal); }
+
+program_result program::finish(std::string_view input) {
+    program_result result;
+    result.err = std::move(err_text_);
+    while (in_ >= 0 || out_ >= 0 || err_ >= 0) {
+        pollfd fds[3] = {{in_, POLLOUT, 0}, {out_, POLLIN, 0}, {err_, POLLIN, 0}};
+        if (::poll(fds, 3, -1) < 0) {
+            if (errno == EINTR) continue;
+            fail("poll");
+        }
+        if (fds[0].revents != 0) {
+            const ssize_t n = input.empty() ? 0 : ::write(in_, input.data(), input.size());
+            if (n > 0) input.remove_prefix(static_cast<std::size_t>(n));
+            if (input.empty() || n < 0) close_fd(in_);  // a program that reads no input ends it too
+        }
+        if (fds[1].revents != 0 && !read_some(out_, result.out)) close_fd(out_);
+        if (fds[2].revents != 0 && !read_some(err_, result.err)) close_fd(err_);
+    }
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0)
+        if (errno != EINTR) fail("waitpid");
+    pid_ = -1;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return result;
+}
+
+}  // namespace orvo::test

@@ -1,0 +1,118 @@
+// Command lines that cannot be run: status 64, the problem and a hint on
+// standard error, nothing sent. And the help and version.
+#include <ostream>
+
+#include "cli_fixture.h"
+
+namespace orvo::test {
+namespace {
+
+struct usage_case {
+    std::string name;
+    std::vector<std::string> args;         // "FILE" stands for a file holding content
+    std::vector<std::string> environment;  // PORT stands for the register's port
+    std::string content;
+    std::string problem;                   // the first line of standard error
+};
+
+void PrintTo(const usage_case& c, std::ostream* os) { *os << c.name; }
+
+class usage_errors : public cli_test, public ::testing::WithParamInterface<usage_case> {};
+
+TEST_P(usage_errors, give_64_and_name_the_problem) {
+    const usage_case& c = GetParam();
+    std::vector<std::string> args = c.args;
+    for (std::string& a : args)
+        if (a == "FILE") a = file("input", c.content);
+        else if (a == "PORT") a = port();
+    const program_result result = run(args, c.environment);
+    EXPECT_EQ(result.status, 64);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "orvo: " + c.problem + "\nTry 'orvo --help' for more information.\n");
+    EXPECT_TRUE(register_.requests().empty());
+}
+
+const std::vector<std::string> kAt{"--host", "127.0.0.1", "--port", "PORT"};
+
+std::vector<std::string> at(std::vector<std::string> args) {
+    args.insert(args.begin(), kAt.begin(), kAt.end());
+    return args;
+}
+
+const std::vector<std::string> kSale{"sale", "--sale", "1", "--cash", "2"};
+
+std::vector<std::string> sale_with(std::vector<std::string> more) {
+    std::vector<std::string> args = at(kSale);
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cli, usage_errors,
+    ::testing::Values(
+        usage_case{"no_command", at({}), {}, "", "no command given"},
+        usage_case{"unknown_command", at({"state"}), {}, "", "unknown command 'state'"},
+        usage_case{"unknown_option", at({"--hots", "x", "check-state"}), {}, "", "unknown option '--hots'"},
+        usage_case{"option_without_value", at({"check-state", "--key"}), {}, "", "--key: 1 required KEY missing"},
+        usage_case{"missing_shift", at({"cheques"}), {}, "", "SHIFT is required"},
+        usage_case{"missing_id", at({"transaction"}), {}, "", "ID is required"},
+        usage_case{"extra_argument", at({"check-state", "5"}), {}, "", "unexpected argument '5'"},
+        usage_case{"sale_option_on_another_command", at({"shifts", "--width", "3"}), {}, "", "unknown option '--width'"},
+        usage_case{"sale_without_cash", at({"sale", "--sale", "1"}), {}, "", "--cash is required"},
+        usage_case{"no_host", {"--port", "PORT", "check-state"}, {}, "", "no register address: give --host HOST or set ORVO_HOST"},
+        usage_case{"empty_host_variable_is_no_host", {"check-state"}, {"ORVO_HOST="}, "", "no register address: give --host HOST or set ORVO_HOST"},
+        usage_case{"key_and_key_file", at({"--key", "k", "--key-file", "FILE", "check-state"}), {}, "k", "--key excludes --key-file"},
+        usage_case{"print_and_print_file", sale_with({"--print", "p", "--print-file", "FILE"}), {}, "p", "--print excludes --print-file"},
+        usage_case{"width_0", sale_with({"--width", "0"}), {}, "", "--width: 0 is not a whole number from 1 to 255"},
+        usage_case{"width_256", sale_with({"--width", "256"}), {}, "", "--width: 256 is not a whole number from 1 to 255"},
+        usage_case{"width_huge", sale_with({"--width", "99999999999999999999"}), {}, "", "--width: 99999999999999999999 is not a whole number from 1 to 255"},
+        usage_case{"width_not_a_number", sale_with({"--width", "3x"}), {}, "", "--width: 3x is not a whole number from 1 to 255"},
+        usage_case{"width_signed", sale_with({"--width", "+3"}), {}, "", "--width: +3 is not a whole number from 1 to 255"},
+        usage_case{"width_empty", sale_with({"--width="}), {}, "", "--width:  is not a whole number from 1 to 255"},
+        usage_case{"key_and_print_both_from_standard_input", sale_with({"--key-file", "-", "--print-file", "-"}), {}, "", "--key-file and --print-file cannot both read standard input"},
+        usage_case{"missing_key_file", at({"--key-file", "/nonexistent/key", "check-state"}), {}, "", "--key-file: cannot read '/nonexistent/key': No such file or directory"},
+        usage_case{"print_file_is_a_folder", sale_with({"--print-file", "/"}), {}, "", "--print-file: cannot read '/': Is a directory"},
+        // Invalid UTF-8, named by where it came from.
+        usage_case{"key_not_utf8", at({"--key", "a\xff", "check-state"}), {}, "", "--key: not valid UTF-8"},
+        usage_case{"host_not_utf8", {"--host", "\xc0\x80", "check-state"}, {}, "", "--host: not valid UTF-8"},
+        usage_case{"port_not_utf8", {"--host", "h", "--port", "\xed\xa0\x80", "check-state"}, {}, "", "--port: not valid UTF-8"},
+        usage_case{"shift_not_utf8", at({"cheques", "\xe2\x82"}), {}, "", "SHIFT: not valid UTF-8"},
+        usage_case{"id_not_utf8", at({"transaction", "\x80"}), {}, "", "ID: not valid UTF-8"},
+        usage_case{"sale_not_utf8", at({"sale", "--sale", "\xf4\x90\x80\x80", "--cash", "1"}), {}, "", "--sale: not valid UTF-8"},
+        usage_case{"cash_not_utf8", at({"sale", "--sale", "1", "--cash", "\xfe"}), {}, "", "--cash: not valid UTF-8"},
+        usage_case{"print_not_utf8", sale_with({"--print", "\xff"}), {}, "", "--print: not valid UTF-8"},
+        usage_case{"print_file_not_utf8", sale_with({"--print-file", "FILE"}), {}, "ok\n\xff", "--print-file: not valid UTF-8"},
+        usage_case{"key_file_not_utf8", at({"--key-file", "FILE", "check-state"}), {}, "\xff\n", "--key-file: not valid UTF-8"},
+        usage_case{"host_variable_not_utf8", {"check-state"}, {"ORVO_HOST=\xff"}, "", "ORVO_HOST: not valid UTF-8"},
+        usage_case{"key_variable_not_utf8", at({"check-state"}), {"ORVO_KEY=\xff"}, "", "ORVO_KEY: not valid UTF-8"}),
+    by_name{});
+
+struct help_case {
+    std::string name;
+    std::vector<std::string> args;
+    std::string starts;
+};
+
+void PrintTo(const help_case& c, std::ostream* os) { *os << c.name; }
+
+class help : public cli_test, public ::testing::WithParamInterface<help_case> {};
+
+TEST_P(help, goes_to_standard_output_with_status_0) {
+    const help_case& c = GetParam();
+    const program_result result = run(c.args);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out.substr(0, c.starts.size()), c.starts);
+    EXPECT_EQ(result.err, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cli, help,
+    ::testing::Values(help_case{"version", {"--version"}, "orvo " ORVO_VERSION "\n"},
+                      help_case{"help", {"--help"}, "Sends one request"},
+                      help_case{"short_help", {"-h"}, "Sends one request"},
+                      help_case{"command_help", {"sale", "--help"}, "Register a sale"},
+                      help_case{"help_without_host", {"cheques", "-h"}, "Print the cheques"}),
+    by_name{});
+
+}  // namespace
+}  // namespace orvo::test
