@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "error_text.h"
 
@@ -115,7 +116,7 @@ error_box::error_box(QWidget& owner, const QString& caption, QString head,
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(make_icon(*this), 0, 0, Qt::AlignTop);
-    grid->addWidget(text_, 0, 1);
+    grid->addWidget(text_, 0, 1, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(buttons, 1, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);
     fit_screen();
@@ -186,14 +187,17 @@ void error_box::fit_screen()
     const int buttons_height = grid->itemAtPosition(1, 0)->sizeHint().height();
     const int line = text_->fontMetrics().lineSpacing();
 
-    QTextDocument& document = *text_->document();
+    // Measured on a copy: the view lays its own document out at whatever
+    // width it has at the moment.
+    const std::unique_ptr<QTextDocument> probe(text_->document()->clone());
+    probe->setDefaultFont(text_->font());
     const int widest = std::max(
         line, std::min(widest_text, room.width() - margins.left() - margins.right() - icon_width -
                                         std::max(0, grid->horizontalSpacing())));
-    document.setTextWidth(widest);
-    const int width = std::max(1, int(std::ceil(document.idealWidth())));
-    document.setTextWidth(width);
-    const int text_height = int(std::ceil(document.size().height()));
+    probe->setTextWidth(widest);
+    const int width = std::max(1, int(std::ceil(probe->idealWidth())));
+    probe->setTextWidth(width);
+    const int text_height = int(std::ceil(probe->size().height()));
 
     const int spacing = std::max(0, grid->verticalSpacing());
     int room_left = room.height() - margins.top() - margins.bottom() - buttons_height - spacing;
@@ -204,9 +208,16 @@ void error_box::fit_screen()
             std::max(line, std::min(wanted, room_left - spacing -
                                                 std::min(text_height, fewest_text_lines * line)));
         details_->setFixedHeight(details_height);
+        // As wide as a wrapped message may grow: the whole text reads better so.
+        details_->setMinimumWidth(widest + icon_width + std::max(0, grid->horizontalSpacing()));
         room_left -= details_height + spacing;
     }
-    text_->setFixedSize(width, std::max(line, std::min(text_height, room_left)));
+    // Too tall for the screen: the view scrolls, its bar beside the text.
+    const int height = std::max(line, std::min(text_height, room_left));
+    const int bar = height < text_height
+                        ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text_)
+                        : 0;
+    text_->setFixedSize(width + bar, height);
 
     grid->activate();
     // Before the first show the dialog still centres itself over its owner.

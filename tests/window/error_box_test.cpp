@@ -5,7 +5,10 @@
 #include <QDialogButtonBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QtTest>
 
 #include "box_watcher.h"
@@ -81,20 +84,25 @@ void error_box_test::beginning()
 void error_box_test::fits_and_details_data()
 {
     QTest::addColumn<QString>("message");
-    QTest::newRow("1 MB in lines") << QString("<p>a line of an error page</p>\n").repeated(34'000);
-    QTest::newRow("one word of 20 KB") << QString(20'000, 'w');
-    QTest::newRow("U+0000 in a long message") << QString(3000, 'z') + nul + "end";
+    QTest::addColumn<bool>("short_lines");  // each fits a line of the box
+    QTest::newRow("1 MB in lines") << QString("<p>a line of an error page</p>\n").repeated(34'000)
+                                   << true;
+    QTest::newRow("one word of 20 KB") << QString(20'000, 'w') << false;
+    QTest::newRow("U+0000 in a long message") << QString(3000, 'z') + nul + "end" << false;
 }
 
 void error_box_test::fits_and_details()
 {
     QFETCH(QString, message);
+    QFETCH(bool, short_lines);
     QWidget owner;
     owner.show();
     error_box box(owner, "Caption", message);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
     QVERIFY(inside_screen(box));
+    const QTextBlock first = box.findChild<QTextEdit*>("message")->document()->firstBlock();
+    QCOMPARE(first.layout()->lineCount() == 1, short_lines);
     QVERIFY(shown_text(box).endsWith(u'…'));
     QVERIFY(!box.findChild<QPlainTextEdit*>("details"));
 
