@@ -11,6 +11,14 @@
 //   window_bench start         process start to first paint, ours and a bare
 //                              window with the same controls, texts and
 //                              places made in code, also in the designed font
+//   window_bench error_box     the error box for a failure quoting a 64 MiB
+//                              body, from the failure to the box's first
+//                              paint; its goal is absolute (200 ms), printed
+//                              as a peer line; a bare QMessageBox with the
+//                              box's 2,000 characters beside it
+//   window_bench handoff       one check_state through the window (press to
+//                              response shown) and a direct call, both
+//                              against the same loopback register
 // Prints "name value" lines: medians in microseconds, memory in bytes per
 // character, "void" where ours and the peer did not show the same text.
 // Runs offscreen.
@@ -19,9 +27,14 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <orvo/errors.h>
+#include <orvo/orvo.h>
+
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextDocument>
@@ -41,7 +54,9 @@
 #include "answers.h"
 #include "charset_conversion.h"
 #include "design_font.h"
+#include "error_report.h"
 #include "exact_text_edit.h"
+#include "loopback_server.h"
 #include "response_box.h"
 #include "text_boundary.h"
 
@@ -433,6 +448,111 @@ void start_figure(const char* self) {
                 median(ours_us), median(bare_us), median(bare_font_us));
 }
 
+
+// The error box's figure and the window's request hand-off.
+constexpr int kBoxes = 7;
+constexpr int kHandoffs = 300;
+constexpr double kBoxGoalUs = 200'000;
+
+// Accepts each dialog as soon as it has painted once, noting the time.
+class close_after_paint : public QObject {
+public:
+    close_after_paint() { QCoreApplication::instance()->installEventFilter(this); }
+    ~close_after_paint() override { QCoreApplication::instance()->removeEventFilter(this); }
+    std::int64_t painted_ns = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (e->type() == QEvent::Paint && dialog && painted_ns == 0) {
+            // Queued: runs once this round of painting is over.
+            QMetaObject::invokeMethod(
+                dialog,
+                [this, dialog] {
+                    painted_ns = now_ns();
+                    dialog->accept();
+                },
+                Qt::QueuedConnection);
+            painted_ns = -1;
+        }
+        return false;
+    }
+};
+
+void error_box_figure() {
+    // A 400 answer's body of 64 MiB in lines, quoted by the conversion error.
+    std::string body;
+    const std::string line = "<p>an error page of a register, line after line</p>\n";
+    while (body.size() < (64u << 20)) body += line;
+    const orvo::conversion_error failure(body);
+    body.clear();
+    body.shrink_to_fit();
+
+    QWidget owner;
+    owner.resize(529, 442);
+    owner.show();
+    std::vector<double> ours, bare;
+    for (int i = 0; i < kBoxes; ++i) {
+        close_after_paint closer;
+        auto start = now_ns();
+        report_error(owner, failure);
+        ours.push_back(static_cast<double>(closer.painted_ns - start) / 1e3);
+
+        close_after_paint bare_closer;
+        start = now_ns();
+        QMessageBox box(QMessageBox::Critical, "Orvo-console",
+                        QString::fromStdString(failure.message().substr(0, 2000)), QMessageBox::Ok,
+                        &owner);
+        box.exec();
+        bare.push_back(static_cast<double>(bare_closer.painted_ns - start) / 1e3);
+    }
+    std::printf("window/error_box/ours %.0f\nwindow/error_box/goal %.0f\n"
+                "window/error_box/bare_2000 %.0f\n",
+                median(ours), kBoxGoalUs, median(bare));
+}
+
+void handoff_figure() {
+    const std::string body = "{\"state\":\"ok\"}";
+    orvo::bench::loopback_server server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                        "Content-Length: " + std::to_string(body.size()) +
+                                        "\r\n\r\n" + body);
+    TForm1 form;
+    form.show();
+    auto* ip = form.findChild<QLineEdit*>("orvo_ip");
+    auto* port = form.findChild<QLineEdit*>("orvo_port");
+    auto* button = form.findChild<QPushButton*>("check_state_button");
+    auto* response = form.findChild<QPlainTextEdit*>("response");
+    if (!ip || !port || !button || !response) throw std::runtime_error("a control is missing");
+    ip->setText("127.0.0.1");
+    port->setText(QString::fromStdU16String(server.port_text()));
+
+    // Press to response shown: the busy cursor goes when the answer is in
+    // the box. The button's click signal is the press, without the
+    // repaint of a button pushed down and up.
+    const auto press = [&] {
+        emit button->clicked();
+        while (QApplication::overrideCursor())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    };
+    const auto direct = [&] { return orvo::check_state(u"127.0.0.1", server.port_text(), u""); };
+    press();
+    if (response->toPlainText() != QString::fromStdString(body) ||
+        direct() != std::u16string(body.begin(), body.end()))
+        throw std::runtime_error("the window and the direct call disagree");
+
+    std::vector<double> ours, peer;
+    for (int i = 0; i < kHandoffs; ++i) {
+        auto start = now_ns();
+        press();
+        ours.push_back(static_cast<double>(now_ns() - start) / 1e3);
+        start = now_ns();
+        direct();
+        peer.push_back(static_cast<double>(now_ns() - start) / 1e3);
+    }
+    std::printf("window/handoff/ours %.1f\nwindow/handoff/direct %.1f\n", median(ours),
+                median(peer));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -445,5 +565,7 @@ int main(int argc, char** argv) {
     if (mode == "one-line" || mode.empty()) one_line_figure();
     if (mode == "memory" || mode.empty()) memory_figure(argv[0]);
     if (mode == "start" || mode.empty()) start_figure(argv[0]);
+    if (mode == "error_box" || mode.empty()) error_box_figure();
+    if (mode == "handoff" || mode.empty()) handoff_figure();
     return 0;
 }

@@ -2,17 +2,32 @@
 // and the response box.
 #pragma once
 
+#include <orvo/orvo.h>
+
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+#include <stop_token>
+
 #include "ui_Unit1.h"
+
+class request_runner;
 
 class TForm1 : public QWidget, private Ui::TForm1 {
     Q_OBJECT
 
 public:
     explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
 
 private:
+    // An operation with its own inputs read, waiting for the register's
+    // host, port and key.
+    using register_call = std::function<orvo::text(const orvo::text& host, const orvo::text& port,
+                                                   const orvo::text& key, std::stop_token stop,
+                                                   const orvo::observer& watch)>;
+
     void check_state_buttonClick();
     void get_catalogs_buttonClick();
     void get_items_buttonClick();
@@ -23,4 +38,10 @@ private:
     void get_sales_buttonClick();
     void get_cheque_buttonClick();
     void sale_buttonClick();
+
+    // Reads the connection data as the button is pressed and runs the call
+    // off the window's thread; its answer replaces `response`.
+    void request(const register_call& call);
+
+    std::unique_ptr<request_runner> runner_;
 };

@@ -1,4 +1,4 @@
-// Shows the busy cursor while a blocking request holds the window's thread.
+// Shows the busy cursor while a request runs.
 #pragma once
 
 #include <QApplication>

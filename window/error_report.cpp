@@ -1,43 +1,32 @@
 #include "error_report.h"
 
+#include <orvo/errors.h>
+
 #include <QCoreApplication>
-#include <QMessageBox>
-#include <QWidget>
+#include <QString>
 
-#include <exception>
-
-#include "busy_cursor.h"
+#include "error_box.h"
 #include "error_text.h"
 
-namespace {
-
-// A label shows CR as a stray glyph; CR LF and CR become plain line breaks.
-QString display_lines(QString text)
+void report_error(QWidget& owner, const std::exception& failure)
 {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(u'\r', u'\n');
-    return text;
-}
-
-void report(QWidget& owner, const QString& message)
-{
-    QMessageBox box(QMessageBox::Critical,
-                    application_title(QCoreApplication::applicationFilePath()),
-                    display_lines(with_period(message)), QMessageBox::Ok, &owner);
-    // A message may quote a register's body; it must never be read as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
-}  // namespace
-
-void run_handler(QWidget& owner, const std::function<void()>& handler)
-{
-    try {
-        // Scoped to the try block: the cursor is back before the box shows.
-        const busy_cursor busy;
-        handler();
-    } catch (const std::exception& e) {
-        report(owner, QString::fromUtf8(e.what()));
+    const QString caption = application_title(QCoreApplication::applicationFilePath());
+    const auto* error = dynamic_cast<const orvo::error*>(&failure);
+    if (!error) {
+        error_box box(owner, caption, QString::fromUtf8(failure.what()));
+        box.exec();
+        return;
     }
+    const std::string& message = error->message();
+    if (qsizetype(message.size()) <= utf8_enough_to_cut) {
+        error_box box(owner, caption, QString::fromStdString(message));
+        box.exec();
+        return;
+    }
+    // A quoted body of many megabytes: the box opens on its beginning and
+    // decodes the whole only when asked for it. A copy of the error shares
+    // its message.
+    error_box box(owner, caption, QString::fromUtf8(message.data(), utf8_enough_to_cut),
+                  [kept = *error] { return QString::fromStdString(kept.message()); });
+    box.exec();
 }

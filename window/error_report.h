@@ -1,11 +1,11 @@
-// The window's error report: no exception may leave a Qt slot, so every
-// click handler runs through here.
+// The window's error report: a failure that ends a request is shown in the
+// error box, modal and owned by the window, which stays usable afterwards.
 #pragma once
 
-#include <functional>
+#include <exception>
 
 class QWidget;
 
-// Runs handler under a busy cursor. A std::exception it throws is shown in a
-// modal error box owned by owner; the window stays usable afterwards.
-void run_handler(QWidget& owner, const std::function<void()>& handler);
+// The box's text is the failure's whole message: a register client's error
+// keeps all of it, U+0000 included, where what() stops at the first U+0000.
+void report_error(QWidget& owner, const std::exception& failure);

@@ -10,3 +10,26 @@ QString application_title(const QString& executable_path);
 // Appends "." unless the message is empty or ends with a character at or
 // below "." in code order (".", ",", "-", ")", quotes, space, line breaks).
 QString with_period(const QString& message);
+
+// CR LF and lone CR as plain line breaks: a text view would show CR as a
+// stray glyph.
+QString display_lines(QString text);
+
+// What the box itself shows of a message (period and line breaks as
+// displayed): the whole of it up to 20 lines and 2,000 characters, else its
+// beginning, cut to stay within both and ending in "…". A line break at the
+// very end starts no new line.
+struct message_part {
+    QString text;
+    bool cut = false;
+};
+message_part message_beginning(const QString& message);
+
+// This many bytes of a UTF-8 message decode to more characters than its
+// beginning can show (at most three bytes make one), so they are all that
+// message_beginning needs of a longer one.
+constexpr qsizetype utf8_enough_to_cut = 3 * (2 * (2000 + 1) + 1);
+
+// What Ctrl+C in the box copies: caption, message and button between dashed
+// lines, as the message boxes of the desktop the console was first made for.
+QString box_copy_text(const QString& caption, const QString& text, const QString& button);

@@ -1,10 +1,6 @@
 // A stop request ends a call in every phase of its exchange with
 // orvo::cancelled, long before any wait of its own would end.
-#include <arpa/inet.h>
 #include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -24,12 +20,14 @@
 #include "exchange.h"
 #include "expect_failure.h"
 #include "fake_register.h"
+#include "full_listener.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using orvo::test::action;
 using orvo::test::fake_register;
+using orvo::test::full_listener;
 
 // Far below the idle wait (60 s) and the system's connect attempt (minutes),
 // far above the 100 ms a stop may take.
@@ -83,35 +81,6 @@ int quick_lookup(const char*, const char* service, const addrinfo* hints, addrin
     current_lookup->entered.set();
     return rc;
 }
-
-// A listener whose queue is full: a further connect is never answered.
-class full_listener {
-public:
-    full_listener() {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        EXPECT_EQ(::bind(listener_, reinterpret_cast<sockaddr*>(&addr), length), 0);
-        EXPECT_EQ(::listen(listener_, 0), 0);
-        EXPECT_EQ(::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length), 0);
-        port_ = ntohs(addr.sin_port);
-        EXPECT_EQ(::connect(filler_, reinterpret_cast<sockaddr*>(&addr), length), 0);
-    }
-    ~full_listener() {
-        ::close(filler_);
-        ::close(listener_);
-    }
-    std::u16string port_text() const {
-        const std::string digits = std::to_string(port_);
-        return {digits.begin(), digits.end()};
-    }
-
-private:
-    int listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    int filler_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    std::uint16_t port_ = 0;
-};
 
 // One exchange on a thread of its own, to be stopped from the test's.
 class running_exchange {

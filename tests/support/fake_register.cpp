@@ -268,7 +268,7 @@ struct fake_register::impl {
     }
 };
 
-fake_register::fake_register() : impl_(std::make_unique<impl>()) {
+fake_register::fake_register(std::uint16_t port) : impl_(std::make_unique<impl>()) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) fail("pipe");
     impl_->stop_read = fd_handle(pipe_fds[0]);
@@ -279,7 +279,7 @@ fake_register::fake_register() : impl_(std::make_unique<impl>()) {
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = 0;
+    addr.sin_port = htons(port);
     if (::bind(impl_->listener.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
         fail("bind");
     if (::listen(impl_->listener.get(), 16) != 0) fail("listen");

@@ -44,9 +44,9 @@ struct action {
 
 class fake_register {
 public:
-    // Listens on 127.0.0.1 at a free port; answers "HTTP/1.1 200 OK" with an
-    // empty body until told otherwise.
-    fake_register();
+    // Listens on 127.0.0.1 at port, a free one when 0; answers "HTTP/1.1 200
+    // OK" with an empty body until told otherwise.
+    explicit fake_register(std::uint16_t port = 0);
     ~fake_register();
     fake_register(const fake_register&) = delete;
     fake_register& operator=(const fake_register&) = delete;

@@ -1,28 +1,52 @@
-// Reads and closes the modal message boxes that a click opens. It polls from
-// a timer armed before the click, so the window needs no test hooks.
+// Reads and closes the error boxes that a request opens. It polls from a
+// timer armed before the click, so the window needs no test hooks; look, when
+// given, runs on each box before it is closed.
 #pragma once
 
 #include <QApplication>
-#include <QMessageBox>
+#include <QDialogButtonBox>
+#include <QLabel>
 #include <QObject>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTextEdit>
 #include <QTimer>
+
+#include <functional>
+
+#include "error_box.h"
 
 struct seen_box {
     QString title;
-    QString text;
-    Qt::TextFormat text_format = Qt::AutoText;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
+    QString text;  // as the box shows it
+    bool error_icon = false;
+    QDialogButtonBox::StandardButtons buttons;
     int button_count = 0;
     QWidget* parent = nullptr;
     bool modal = false;
     bool busy_cursor = false;
+    bool inside_screen = false;
 };
+
+inline bool shows_error_icon(error_box& box)
+{
+    auto* icon = box.findChild<QLabel*>("icon");
+    const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const QPixmap expected = box.style()
+                                 ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box)
+                                 .pixmap(QSize(size, size), box.devicePixelRatio());
+    return icon && icon->pixmap().toImage() == expected.toImage();
+}
+
+inline bool inside_screen(QWidget& box)
+{
+    return box.screen()->availableGeometry().contains(box.frameGeometry());
+}
 
 class box_watcher : public QObject {
 public:
-    box_watcher()
+    explicit box_watcher(std::function<void(error_box&)> look = {}) : look_(std::move(look))
     {
         timer_.setInterval(5);
         connect(&timer_, &QTimer::timeout, this, &box_watcher::poll);
@@ -34,18 +58,24 @@ public:
 private:
     void poll()
     {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
+        auto* box = qobject_cast<error_box*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || looking_)
             return;
-        boxes_.append({box->windowTitle(), box->text(), box->textFormat(), box->icon(), box->standardButtons(),
-                       int(box->buttons().size()), box->parentWidget(), box->isModal(),
-                       QApplication::overrideCursor() != nullptr});
-        if (QAbstractButton* ok = box->button(QMessageBox::Ok))
-            ok->click();
-        else
-            box->reject();
+        auto* buttons = box->findChild<QDialogButtonBox*>("buttons");
+        boxes_.append({box->windowTitle(), box->findChild<QTextEdit*>("message")->toPlainText(),
+                       shows_error_icon(*box), buttons->standardButtons(),
+                       int(buttons->buttons().size()), box->parentWidget(), box->isModal(),
+                       QApplication::overrideCursor() != nullptr, inside_screen(*box)});
+        if (look_) {
+            looking_ = true;
+            look_(*box);
+            looking_ = false;
+        }
+        buttons->button(QDialogButtonBox::Ok)->click();
     }
 
+    std::function<void(error_box&)> look_;
+    bool looking_ = false;
     QTimer timer_;
     QList<seen_box> boxes_;
 };

@@ -1,7 +1,9 @@
 // The window against a scripted register on 127.0.0.1: design, keyboard,
 // the request each button sends, and what the user sees of the answer.
 #include <QAbstractScrollArea>
+#include <QAccessible>
 #include <QApplication>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -13,12 +15,15 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 #include <optional>
 
 #include "Unit1.h"
 #include "box_watcher.h"
+#include "console_icon.h"
 #include "fake_register.h"
+#include "form_support.h"
 
 using orvo::test::fake_register;
 using orvo::test::http_answer;
@@ -67,12 +72,6 @@ const control_row controls[] = {
 // Controls of a class derived from the designed kind.
 const QStringList promoted = {"response"};
 
-template <class T = QWidget>
-T* control(QWidget& form, const QString& name)
-{
-    return form.findChild<T*>(name);
-}
-
 QString text_of_control(QWidget* w)
 {
     if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
@@ -80,34 +79,6 @@ QString text_of_control(QWidget* w)
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) return memo->toPlainText();
     return {};
-}
-
-// Shows the form, active, so that focus and keys behave as for a user.
-bool show_active(QWidget& form)
-{
-    form.show();
-    form.activateWindow();
-    return QTest::qWaitForWindowActive(&form);
-}
-
-// Never click while the window holds its default address.
-void aim_at(QWidget& form, const fake_register& reg)
-{
-    control<QLineEdit>(form, "orvo_ip")->setText("127.0.0.1");
-    control<QLineEdit>(form, "orvo_port")->setText(QString::fromStdU16String(reg.port_text()));
-}
-
-QByteArray request_line(const std::string& request)
-{
-    const QByteArray bytes = QByteArray::fromStdString(request);
-    return bytes.left(bytes.indexOf("\r\n"));
-}
-
-QByteArray request_body(const std::string& request)
-{
-    const QByteArray bytes = QByteArray::fromStdString(request);
-    const qsizetype end = bytes.indexOf("\r\n\r\n");
-    return end < 0 ? QByteArray() : bytes.mid(end + 4);
 }
 
 // What the box holds, no-break spaces included.
@@ -143,8 +114,17 @@ private slots:
     void answers_shown();
     void failures_data();
     void failures();
+    void long_failure_fits();
     void repeated_answer_data();
     void repeated_answer();
+    void sale_print_width_data();
+    void sale_print_width();
+    void pasted_text_whole_data();
+    void pasted_text_whole();
+    void accessible_names_data();
+    void accessible_names();
+    void icon();
+    void frames();
 };
 
 void form_test::window()
@@ -350,6 +330,7 @@ void form_test::buttons_send_their_requests()
 
     box_watcher boxes;
     QTest::mouseClick(control(form, button), Qt::LeftButton);
+    QVERIFY(request_ended());
 
     QCOMPARE(boxes.boxes().size(), 0);
     QCOMPARE(reg.requests().size(), std::size_t(1));
@@ -395,6 +376,7 @@ void form_test::keys()
 
     box_watcher boxes;
     QTest::keyClick(target, Qt::Key(key));
+    QVERIFY(request_ended());
 
     QCOMPARE(reg.requests().size(), std::size_t(requests));
     QCOMPARE(boxes.boxes().size(), 0);
@@ -427,6 +409,7 @@ void form_test::answers_shown()
     aim_at(form, reg);
     box_watcher boxes;
     QTest::mouseClick(control(form, "check_state_button"), Qt::LeftButton);
+    QVERIFY(request_ended());
 
     QCOMPARE(boxes.boxes().size(), 0);
     auto* response = control<QPlainTextEdit>(form, "response");
@@ -449,6 +432,10 @@ void form_test::failures_data()
         << false
         << QByteArray::fromStdString(http_answer("HTTP/1.1 400 Bad Request", "<b>-7</b>"))
         << QString("'<b>-7</b>' is not a valid integer value.");
+    const std::string with_nul("a\0b", 3);
+    QTest::newRow("400 holding U+0000")
+        << false << QByteArray::fromStdString(http_answer("HTTP/1.1 400 Bad Request", with_nul))
+        << QString("'a") + QChar(0) + QString("b' is not a valid integer value.");
 }
 
 void form_test::failures()
@@ -458,7 +445,7 @@ void form_test::failures()
     QFETCH(QString, message);
 
     auto reg = std::make_unique<fake_register>();
-    const QString port = QString::fromStdU16String(reg->port_text());
+    const std::u16string port = reg->port_text();
     if (closed_port)
         reg.reset();
     else
@@ -466,25 +453,25 @@ void form_test::failures()
 
     TForm1 form;
     QVERIFY(show_active(form));
-    control<QLineEdit>(form, "orvo_ip")->setText("127.0.0.1");
-    control<QLineEdit>(form, "orvo_port")->setText(port);
+    aim_at(form, port);
     auto* response = control<QPlainTextEdit>(form, "response");
     response->setPlainText("kept\nas it was");
 
     {
         box_watcher boxes;
         QTest::mouseClick(control(form, "check_state_button"), Qt::LeftButton);
+        QVERIFY(request_ended());
         QCOMPARE(boxes.boxes().size(), 1);
         const seen_box& box = boxes.boxes().front();
         QCOMPARE(box.text, message);
-        QCOMPARE(box.text_format, Qt::PlainText);
         QCOMPARE(box.title, QString("window_form_tests"));
-        QCOMPARE(box.icon, QMessageBox::Critical);
-        QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+        QVERIFY(box.error_icon);
+        QCOMPARE(box.buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
         QCOMPARE(box.button_count, 1);
         QCOMPARE(box.parent, &form);
         QVERIFY(box.modal);
         QVERIFY(!box.busy_cursor);
+        QVERIFY(box.inside_screen);
     }
     QCOMPARE(response->toPlainText(), QString("kept\nas it was"));
     QVERIFY(!QApplication::overrideCursor());
@@ -495,8 +482,53 @@ void form_test::failures()
     aim_at(form, next);
     box_watcher boxes;
     QTest::mouseClick(control(form, "check_state_button"), Qt::LeftButton);
+    QVERIFY(request_ended());
     QCOMPARE(boxes.boxes().size(), 0);
     QCOMPARE(response->toPlainText(), QString("after"));
+}
+
+void form_test::long_failure_fits()
+{
+    // An HTML error page of 1 MB in lines, quoted whole by the error.
+    QByteArray page;
+    for (int line = 0; page.size() < 1'000'000; ++line)
+        page += "<p>line " + QByteArray::number(line) + " of the register's error page</p>\n";
+    fake_register reg;
+    reg.answer(http_answer("HTTP/1.1 400 Bad Request", page.toStdString(), "text/plain"));
+    TForm1 form;
+    QVERIFY(show_active(form));
+    aim_at(form, reg);
+
+    const QString whole = "'" + QString::fromLatin1(page) + "' is not a valid integer value.";
+    QString details;
+    bool details_inside = false;
+    QString copied;
+    box_watcher boxes([&](error_box& box) {
+        QPushButton* toggle = nullptr;
+        for (auto* b : box.findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral(u"Show Details…"))
+                toggle = b;
+        if (!toggle)
+            return;
+        toggle->click();
+        if (auto* view = box.findChild<QPlainTextEdit*>("details"); view && view->isVisible())
+            details = view->toPlainText();
+        details_inside = inside_screen(box);
+        QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+        copied = QGuiApplication::clipboard()->text();
+    });
+    QTest::mouseClick(control(form, "get_shifts_button"), Qt::LeftButton);
+    QVERIFY(request_ended());
+
+    QCOMPARE(boxes.boxes().size(), 1);
+    const seen_box& box = boxes.boxes().front();
+    QVERIFY(box.inside_screen);
+    QCOMPARE(box.button_count, 2);
+    QVERIFY(box.text.endsWith(u'…'));
+    QVERIFY(whole.startsWith(box.text.chopped(1)));
+    QVERIFY(details_inside);
+    QCOMPARE(details, whole);
+    QVERIFY(copied.contains(whole));
 }
 
 void form_test::repeated_answer_data()
@@ -531,6 +563,7 @@ void form_test::repeated_answer()
     box_watcher boxes;
 
     QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(request_ended());
     QCOMPARE(held_text(*response), QString::fromLatin1(first).replace("\r\n", "\n"));
     if (!typed.isEmpty())
         QTest::keyClicks(response, typed);
@@ -541,11 +574,164 @@ void form_test::repeated_answer()
 
     reg.answer(http_answer("HTTP/1.1 200 OK", second.toStdString(), "text/plain"));
     QTest::mouseClick(button, Qt::LeftButton);
+    QVERIFY(request_ended());
 
     QCOMPARE(boxes.boxes().size(), 0);
     QCOMPARE(reg.requests().size(), std::size_t(2));
     QCOMPARE(held_text(*response), QString::fromLatin1(second).replace("\r\n", "\n"));
     QCOMPARE(response->textCursor().hasSelection(), untouched);
+}
+
+void form_test::sale_print_width_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QList<int>>("lines");
+    QTest::newRow("32: one line") << 32 << QList<int>{32};
+    QTest::newRow("33: wrapped") << 33 << QList<int>{32, 1};
+    QTest::newRow("70: three lines") << 70 << QList<int>{32, 32, 6};
+}
+
+void form_test::sale_print_width()
+{
+    QFETCH(int, length);
+    QFETCH(QList<int>, lines);
+
+    fake_register reg;
+    TForm1 form;
+    QVERIFY(show_active(form));
+    aim_at(form, reg);
+    // Digits in turn, so that a line cut one off shows.
+    QString print;
+    for (int i = 0; i < length; ++i)
+        print += QChar(u'0' + i % 10);
+    control<QPlainTextEdit>(form, "sale_string_to_print")->setPlainText(print);
+
+    QTest::mouseClick(control(form, "sale_button"), Qt::LeftButton);
+    QVERIFY(request_ended());
+
+    QStringList wrapped;
+    qsizetype at = 0;
+    for (int line : lines) {
+        wrapped << print.mid(at, line);
+        at += line;
+    }
+    QCOMPARE(request_body(reg.last_request()),
+             "sale=123&cash=150&print=" + wrapped.join("%0D%0A").toLatin1() + "&key=");
+}
+
+void form_test::pasted_text_whole_data()
+{
+    QTest::addColumn<QString>("edit");
+    for (const char* edit : {"orvo_ip", "orvo_port", "orvo_api_key", "shift_no", "transaction_no",
+                             "sale_cost", "sale_income_cash"})
+        QTest::newRow(edit) << edit;
+}
+
+void form_test::pasted_text_whole()
+{
+    QFETCH(QString, edit);
+    fake_register reg;
+    TForm1 form;
+    QVERIFY(show_active(form));
+    auto* target = control<QLineEdit>(form, edit);
+    const QString pasted = QString("k").repeated(40'000);
+    QGuiApplication::clipboard()->setText(pasted);
+    target->setFocus();
+    target->selectAll();
+    QTest::keyClick(target, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(target->text().size(), pasted.size());
+
+    // And all of it is sent.
+    if (edit == "orvo_api_key") {
+        aim_at(form, reg);
+        QTest::mouseClick(control(form, "check_state_button"), Qt::LeftButton);
+        QVERIFY(request_ended());
+        QCOMPARE(request_body(reg.last_request()), "key=" + pasted.toLatin1());
+    }
+}
+
+void form_test::accessible_names_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("name");
+    // The caption without its colon: a screen reader adds the control's kind.
+    QTest::newRow("orvo_ip") << "orvo_ip" << "Label2" << "Orvo ip";
+    QTest::newRow("orvo_port") << "orvo_port" << "Label3" << "Orvo port";
+    QTest::newRow("orvo_api_key") << "orvo_api_key" << "Label4" << "Orvo api key";
+    QTest::newRow("sale_cost") << "sale_cost" << "Label5" << "Cost";
+    QTest::newRow("sale_income_cash") << "sale_income_cash" << "Label6" << "Income cash";
+    QTest::newRow("sale_string_to_print") << "sale_string_to_print" << "Label7"
+                                          << "String to print";
+    QTest::newRow("shift_no") << "shift_no" << "Label8" << "Shift No";
+    QTest::newRow("transaction_no") << "transaction_no" << "Label9" << "Transaction api key";
+    QTest::newRow("response") << "response" << "Label1" << "Response";
+}
+
+void form_test::accessible_names()
+{
+    QFETCH(QString, edit);
+    QFETCH(QString, label);
+    QFETCH(QString, name);
+    TForm1 form;
+    QVERIFY(show_active(form));
+    QWidget* target = control(form, edit);
+    auto* caption = control<QLabel>(form, label);
+    QCOMPARE(caption->buddy(), target);
+    QVERIFY(!caption->text().contains(u'&'));
+
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(target);
+    QVERIFY(accessible);
+    QCOMPARE(accessible->text(QAccessible::Name), name);
+    bool labelled = false;
+    for (const auto& [other, relation] : accessible->relations(QAccessible::Label))
+        labelled = labelled || other->object() == caption;
+    QVERIFY(labelled);
+}
+
+void form_test::icon()
+{
+    // No theme here knows the console, so this is the icon built in.
+    const QIcon icon = console_icon();
+    QVERIFY(!icon.isNull());
+    for (const int size : {16, 48, 256})
+        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+}
+
+void form_test::frames()
+{
+    TForm1 form;
+    QVERIFY(show_active(form));
+    const QImage picture = form.grab().toImage();
+    const qreal scale = picture.devicePixelRatio();
+    for (const char* name : {"response", "sale_string_to_print"}) {
+        auto* box = control<QPlainTextEdit>(form, name);
+        const QColor face = form.palette().color(QPalette::Window);
+        const QColor base = box->palette().color(QPalette::Base);
+        // Each side's outermost row of logical pixels holds a pixel that is
+        // neither the window's face nor the box's inside: the frame line.
+        const QRectF outer(QPointF(box->geometry().topLeft()) * scale,
+                           QSizeF(box->size()) * scale);
+        const auto band_has_line = [&](QRectF band) {
+            const QRect pixels(QPoint(int(std::floor(band.left())), int(std::floor(band.top()))),
+                               QPoint(int(std::ceil(band.right())) - 1,
+                                      int(std::ceil(band.bottom())) - 1));
+            const int mid_x = pixels.center().x();
+            const int mid_y = pixels.center().y();
+            for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+                for (int x = pixels.left(); x <= pixels.right(); ++x) {
+                    if (band.width() > band.height() && x != mid_x) continue;
+                    if (band.height() > band.width() && y != mid_y) continue;
+                    const QColor seen = picture.pixelColor(x, y);
+                    if (seen != face && seen != base) return true;
+                }
+            return false;
+        };
+        QVERIFY2(band_has_line({outer.left(), outer.top(), outer.width(), scale}), name);
+        QVERIFY2(band_has_line({outer.left(), outer.bottom() - scale, outer.width(), scale}), name);
+        QVERIFY2(band_has_line({outer.left(), outer.top(), scale, outer.height()}), name);
+        QVERIFY2(band_has_line({outer.right() - scale, outer.top(), scale, outer.height()}), name);
+    }
 }
 
 QTEST_MAIN(form_test)
