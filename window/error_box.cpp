@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "error_text.h"
+#include "exact_text_edit.h"
 
 namespace {
 
@@ -57,13 +58,15 @@ QTextEdit* make_text(QWidget& box, const QString& shown)
     return text;
 }
 
-QPlainTextEdit* make_details(QWidget& box, const QString& whole)
+// The whole message, line breaks as they came: selecting and copying give
+// it exactly, and a quoted body of one long line shows as fast as any.
+exact_text_edit* make_details(QWidget& box, const QString& whole)
 {
-    auto* details = new QPlainTextEdit(&box);
+    auto* details = new exact_text_edit(&box);
     details->setObjectName(QStringLiteral("details"));
     details->setReadOnly(true);
     details->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    details->setPlainText(display_lines(whole));
+    details->set_text(whole);
     return details;
 }
 

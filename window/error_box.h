@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class QPlainTextEdit;
+class exact_text_edit;
 class QPushButton;
 class QTextEdit;
 
@@ -44,5 +44,5 @@ private:
     QPushButton* details_button_ = nullptr;
     // Made on first demand: a message can be a register's body of many
     // megabytes, and most boxes are closed without a look at it.
-    QPlainTextEdit* details_ = nullptr;
+    exact_text_edit* details_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "box_watcher.h"
 #include "error_box.h"
 #include "error_text.h"
+#include "exact_text_edit.h"
 
 namespace {
 
@@ -87,7 +88,8 @@ void error_box_test::fits_and_details_data()
     QTest::addColumn<bool>("short_lines");  // each fits a line of the box
     QTest::newRow("1 MB in lines") << QString("<p>a line of an error page</p>\n").repeated(34'000)
                                    << true;
-    QTest::newRow("one word of 20 KB") << QString(20'000, 'w') << false;
+    QTest::newRow("one word of 1 MB") << QString(1'000'000, 'w') << false;
+    QTest::newRow("CR LF and lone CR kept") << lines(30).replace("\n", "\r\n") + "\r" + "x" << true;
     QTest::newRow("U+0000 in a long message") << QString(3000, 'z') + nul + "end" << false;
 }
 
@@ -109,9 +111,12 @@ void error_box_test::fits_and_details()
     QPushButton* toggle = details_button(box);
     QVERIFY(toggle);
     toggle->click();
-    auto* details = box.findChild<QPlainTextEdit*>("details");
+    auto* details = box.findChild<exact_text_edit*>("details");
     QVERIFY(details && details->isVisible());
-    QCOMPARE(details->toPlainText(), with_period(message));
+    QCOMPARE(details->text(), with_period(message));
+    details->selectAll();
+    details->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), with_period(message));
     QVERIFY(inside_screen(box));
 
     toggle->click();

@@ -22,6 +22,7 @@
 #include "Unit1.h"
 #include "box_watcher.h"
 #include "console_icon.h"
+#include "exact_text_edit.h"
 #include "fake_register.h"
 #include "form_support.h"
 
@@ -511,8 +512,8 @@ void form_test::long_failure_fits()
         if (!toggle)
             return;
         toggle->click();
-        if (auto* view = box.findChild<QPlainTextEdit*>("details"); view && view->isVisible())
-            details = view->toPlainText();
+        if (auto* view = box.findChild<exact_text_edit*>("details"); view && view->isVisible())
+            details = view->text();
         details_inside = inside_screen(box);
         QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
         copied = QGuiApplication::clipboard()->text();
