@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """Prints the benchmark table: each figure of ours beside its peer, as a ratio.
 
-Usage: table.py EXCHANGE_JSON|- [WINDOW_LINES ...]
-EXCHANGE_JSON is Google Benchmark's JSON output (medians are used; "-": not
-run); each WINDOW_LINES file holds the "name value" lines of one window_bench
-run.
+Usage: table.py RUN ...
+Each RUN is one run of a benchmark program: a .json file is Google
+Benchmark's output of exchange_bench (medians are used), any other file holds
+the "name value" lines of one window_bench run.
 A figure measured in several runs gets a ratio per run; its goal counts as
 met only when it holds in most of them.
 """
@@ -38,6 +38,12 @@ FIGURES = [
     ("stop while sending", "stop/send", None, 100e3, "at most"),
     ("stop while waiting for the status line", "stop/status_line", None, 100e3, "at most"),
     ("stop while reading the body", "stop/body", None, 100e3, "at most"),
+    ("window: error box with a 64 MiB message, to first paint", "window/error_box/ours", None,
+     200e3, "at most"),
+    ("window: error box vs bare QMessageBox of 2,000 characters",
+     "window/error_box/ours", "window/error_box/bare_2000", None, "ratio"),
+    ("window: check_state through the window vs direct call",
+     "window/handoff/ours", "window/handoff/direct", 1.10, "ratio"),
 ]
 
 # Figures whose values are not times.
@@ -46,8 +52,6 @@ UNITS = {"window/memory/": "B/char"}
 
 def exchange_values(path):
     times = {}
-    if path == "-":
-        return times
     with open(path) as f:
         for b in json.load(f)["benchmarks"]:
             if b.get("aggregate_name") == "median":
@@ -67,11 +71,9 @@ def window_values(path):
     return values
 
 
-def runs_of(name, exchange, windows):
+def runs_of(name, runs):
     """The values of one figure: one per run that measured it."""
-    if name in exchange:
-        return [exchange[name]]
-    return [w[name] for w in windows if name in w]
+    return [r[name] for r in runs if name in r]
 
 
 def shown(name, value):
@@ -81,15 +83,15 @@ def shown(name, value):
     return f"{value / 1000:.2f} ms" if value >= 1000 else f"{value:.1f} us"
 
 
-def row(figure, ours, peer, goal, bound, exchange, windows):
+def row(figure, ours, peer, goal, bound, runs):
     if goal is None:
         goal_text = "-"
     elif bound == "ratio":
         goal_text = f"{goal:.2f}"
     else:
         goal_text = ("< " if bound == "under" else "<= ") + shown(ours, goal)
-    ours_runs = runs_of(ours, exchange, windows)
-    peer_runs = runs_of(peer, exchange, windows) if peer else [1.0] * len(ours_runs)
+    ours_runs = runs_of(ours, runs)
+    peer_runs = runs_of(peer, runs) if peer else [1.0] * len(ours_runs)
     if not ours_runs or len(ours_runs) != len(peer_runs):
         return (figure, "-", "-", "-", "-", goal_text, "not run")
     if any(v is None for v in ours_runs + peer_runs):
@@ -109,10 +111,9 @@ def row(figure, ours, peer, goal, bound, exchange, windows):
 
 
 def main():
-    exchange = exchange_values(sys.argv[1])
-    windows = [window_values(p) for p in sys.argv[2:]]
+    runs = [exchange_values(p) if p.endswith(".json") else window_values(p) for p in sys.argv[1:]]
     rows = [("figure", "ours", "peer", "ratio", "per run", "goal", "met")]
-    rows += [row(*f, exchange, windows) for f in FIGURES]
+    rows += [row(*f, runs) for f in FIGURES]
     widths = [max(len(r[i]) for r in rows) for i in range(len(rows[0]))]
     for r in rows:
         print("  ".join(c.ljust(w) if i in (0, 4) else c.rjust(w)

@@ -57,6 +57,7 @@
 #include "error_report.h"
 #include "exact_text_edit.h"
 #include "loopback_server.h"
+#include "request_progress.h"
 #include "response_box.h"
 #include "text_boundary.h"
 
@@ -534,7 +535,14 @@ void handoff_figure() {
         while (QApplication::overrideCursor())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     };
-    const auto direct = [&] { return orvo::check_state(u"127.0.0.1", server.port_text(), u""); };
+    // The same call the window makes, with a stop token and an observer, on
+    // the calling thread: what is left between the two is the hand-off.
+    const auto direct = [&] {
+        request_progress progress;
+        std::stop_source stop;
+        return orvo::check_state(u"127.0.0.1", server.port_text(), u"", stop.get_token(),
+                                 progress.observer());
+    };
     press();
     if (response->toPlainText() != QString::fromStdString(body) ||
         direct() != std::u16string(body.begin(), body.end()))
