@@ -44,6 +44,8 @@ FIGURES = [
      "window/error_box/ours", "window/error_box/bare_2000", None, "ratio"),
     ("window: check_state through the window vs direct call",
      "window/handoff/ours", "window/handoff/direct", 1.10, "ratio"),
+    ("window: check_state through the window vs the call on a bare worker",
+     "window/handoff/ours", "window/handoff/bare_worker", 1.10, "ratio"),
 ]
 
 # Figures whose values are not times.

@@ -40,13 +40,17 @@
 #include <QTextDocument>
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -548,7 +552,38 @@ void handoff_figure() {
         direct() != std::u16string(body.begin(), body.end()))
         throw std::runtime_error("the window and the direct call disagree");
 
-    std::vector<double> ours, peer;
+    // The floor of any hand-off: the same direct call on a bare worker
+    // thread, woken by a condition variable, its end awaited by spinning.
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::function<void()> job;
+    bool ending = false;
+    std::thread worker([&] {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return job || ending; });
+            if (!job) return;
+            auto next = std::move(job);
+            job = nullptr;
+            lock.unlock();
+            next();
+            lock.lock();
+        }
+    });
+    const auto on_worker = [&] {
+        std::atomic<bool> done{false};
+        {
+            const std::lock_guard lock(mutex);
+            job = [&] {
+                direct();
+                done = true;
+            };
+        }
+        wake.notify_one();
+        while (!done) std::this_thread::yield();
+    };
+
+    std::vector<double> ours, peer, bare_worker;
     for (int i = 0; i < kHandoffs; ++i) {
         auto start = now_ns();
         press();
@@ -556,9 +591,19 @@ void handoff_figure() {
         start = now_ns();
         direct();
         peer.push_back(static_cast<double>(now_ns() - start) / 1e3);
+        start = now_ns();
+        on_worker();
+        bare_worker.push_back(static_cast<double>(now_ns() - start) / 1e3);
     }
-    std::printf("window/handoff/ours %.1f\nwindow/handoff/direct %.1f\n", median(ours),
-                median(peer));
+    {
+        const std::lock_guard lock(mutex);
+        ending = true;
+    }
+    wake.notify_one();
+    worker.join();
+    std::printf("window/handoff/ours %.1f\nwindow/handoff/direct %.1f\n"
+                "window/handoff/bare_worker %.1f\n",
+                median(ours), median(peer), median(bare_worker));
 }
 
 }  // namespace

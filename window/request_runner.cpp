@@ -61,9 +61,6 @@ void request_runner::start(const QString& target, call request)
     target_ = target;
     stop_ = std::stop_source();
     progress_ = std::make_shared<request_progress>();
-    block_ = std::make_unique<input_block>([this] { stop_.request_stop(); });
-    elapsed_.start();
-    ticker_.start();
     const auto outcome_of = std::make_shared<handover>();
     worker_.run([this, request = std::move(request), progress = progress_,
                  stop = stop_.get_token(), outcome_of] {
@@ -79,6 +76,11 @@ void request_runner::start(const QString& target, call request)
             this, [this, outcome_of] { finish(std::move(outcome_of->result)); },
             Qt::QueuedConnection);
     });
+    // Set up while the worker asks the register: no event is handled before
+    // this returns, so none can slip past the block.
+    block_ = std::make_unique<input_block>([this] { stop_.request_stop(); });
+    elapsed_.start();
+    ticker_.start();
 
     const auto deadline = std::chrono::steady_clock::now() + quick_answer;
     while (outcome_of->state == handover::waiting && std::chrono::steady_clock::now() < deadline)
