@@ -180,8 +180,9 @@ void close_test::closing_during_request_ends_program()
 
     ask_to_close(display.get(), window);
     QVERIFY2(console.waitForFinished(promptly_ms), "still running after the close");
-    QCOMPARE(console.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(console.exitCode(), 0);
+    QVERIFY2(console.exitStatus() == QProcess::NormalExit && console.exitCode() == 0,
+             qPrintable("exit code " + QString::number(console.exitCode()) + ", standard error:\n" +
+                        QString::fromLocal8Bit(console.readAllStandardError())));
 }
 
 QTEST_GUILESS_MAIN(close_test)
