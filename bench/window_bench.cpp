@@ -109,66 +109,66 @@ private:
 
 // One control of the window as a bare program makes it: its kind, place and
 // text.
-struct control_spec {
+struct control_shape {
     std::string kind;
     QRect rect;
     QString text;
 };
 
-std::vector<control_spec> controls_of(const QWidget& window) {
-    std::vector<control_spec> specs;
+std::vector<control_shape> controls_of(const QWidget& window) {
+    std::vector<control_shape> shapes;
     for (const QWidget* w : window.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (auto* label = qobject_cast<const QLabel*>(w))
-            specs.push_back({"label", w->geometry(), label->text()});
+            shapes.push_back({"label", w->geometry(), label->text()});
         else if (auto* button = qobject_cast<const QPushButton*>(w))
-            specs.push_back({"button", w->geometry(), button->text()});
+            shapes.push_back({"button", w->geometry(), button->text()});
         else if (auto* line = qobject_cast<const QLineEdit*>(w))
-            specs.push_back({"line", w->geometry(), line->text()});
+            shapes.push_back({"line", w->geometry(), line->text()});
         else if (auto* text = qobject_cast<const QPlainTextEdit*>(w))
-            specs.push_back({"text", w->geometry(), text->toPlainText()});
+            shapes.push_back({"text", w->geometry(), text->toPlainText()});
         else
-            specs.push_back({"other", w->geometry(), {}});
+            shapes.push_back({"other", w->geometry(), {}});
     }
-    return specs;
+    return shapes;
 }
 
-bool operator==(const control_spec& a, const control_spec& b) {
+bool operator==(const control_shape& a, const control_shape& b) {
     return a.kind == b.kind && a.rect == b.rect && a.text == b.text;
 }
 
 // A plain window with the same controls, texts and places, made in code.
-void fill_bare(QWidget& window, const std::vector<control_spec>& specs) {
-    for (const control_spec& spec : specs) {
+void fill_bare(QWidget& window, const std::vector<control_shape>& shapes) {
+    for (const control_shape& shape : shapes) {
         QWidget* w = nullptr;
-        if (spec.kind == "label") w = new QLabel(spec.text, &window);
-        else if (spec.kind == "button") w = new QPushButton(spec.text, &window);
-        else if (spec.kind == "line") w = new QLineEdit(spec.text, &window);
-        else if (spec.kind == "text") w = new QPlainTextEdit(spec.text, &window);
+        if (shape.kind == "label") w = new QLabel(shape.text, &window);
+        else if (shape.kind == "button") w = new QPushButton(shape.text, &window);
+        else if (shape.kind == "line") w = new QLineEdit(shape.text, &window);
+        else if (shape.kind == "text") w = new QPlainTextEdit(shape.text, &window);
         else throw std::runtime_error("a control the bare window cannot make");
-        w->setGeometry(spec.rect);
+        w->setGeometry(shape.rect);
     }
 }
 
-// The specs as arguments for a child, six per control, and back.
-std::vector<std::string> as_args(const std::vector<control_spec>& specs) {
+// The shapes as arguments for a child, six per control, and back.
+std::vector<std::string> as_args(const std::vector<control_shape>& shapes) {
     std::vector<std::string> args;
-    for (const control_spec& spec : specs) {
-        args.push_back(spec.kind);
-        const QRect& r = spec.rect;
+    for (const control_shape& shape : shapes) {
+        args.push_back(shape.kind);
+        const QRect& r = shape.rect;
         for (int v : {r.x(), r.y(), r.width(), r.height()}) args.push_back(std::to_string(v));
-        args.push_back(spec.text.toStdString());
+        args.push_back(shape.text.toStdString());
     }
     return args;
 }
 
-std::vector<control_spec> from_args(int argc, char** argv, int first) {
-    std::vector<control_spec> specs;
+std::vector<control_shape> from_args(int argc, char** argv, int first) {
+    std::vector<control_shape> shapes;
     for (int i = first; i + 6 <= argc; i += 6)
-        specs.push_back({argv[i],
+        shapes.push_back({argv[i],
                          QRect(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]),
                                std::atoi(argv[i + 3]), std::atoi(argv[i + 4])),
                          QString::fromStdString(argv[i + 5])});
-    return specs;
+    return shapes;
 }
 
 // One record of a register's JSON answer, Cyrillic and ASCII mixed.
@@ -420,16 +420,16 @@ double spawn_until_first_paint(const std::vector<std::string>& args) {
 }
 
 void start_figure(const char* self) {
-    std::vector<control_spec> specs;
+    std::vector<control_shape> shapes;
     QSize size;
     {
         TForm1 form;
-        specs = controls_of(form);
+        shapes = controls_of(form);
         size = form.size();
         // The bare window must show what ours shows, or the figure is void.
         QWidget bare;
-        fill_bare(bare, specs);
-        if (controls_of(bare) != specs) {
+        fill_bare(bare, shapes);
+        if (controls_of(bare) != shapes) {
             std::fprintf(stderr, "start: the bare window does not show what ours shows\n");
             std::printf("window/start/ours void\nwindow/start/bare void\nwindow/start/bare_font void\n");
             return;
@@ -439,7 +439,7 @@ void start_figure(const char* self) {
     const auto bare = [&](const char* kind) {
         std::vector<std::string> args{self, "first-paint", kind, std::to_string(size.width()),
                                       std::to_string(size.height())};
-        const std::vector<std::string> controls = as_args(specs);
+        const std::vector<std::string> controls = as_args(shapes);
         args.insert(args.end(), controls.begin(), controls.end());
         return args;
     };
