@@ -3,18 +3,13 @@
 // Then how long a stop takes to end a call, in each phase of its exchange.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
-#include <arpa/inet.h>
 #include <netdb.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unicode/ustring.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
@@ -27,12 +22,13 @@
 #include "address.h"
 #include "answers.h"
 #include "bare_client.h"
+#include "event.h"
 #include "exchange.h"
 #include "fake_register.h"
 #include "form_encoding.h"
+#include "full_listener.h"
 #include "loopback_server.h"
 #include "request_writer.h"
-#include "socket_io.h"
 
 namespace {
 
@@ -188,64 +184,20 @@ void check_same_texts() {
     }
 }
 
-// A flag that one thread sets and another waits for.
-class event {
-public:
-    void set() {
-        {
-            std::lock_guard lock(mutex_);
-            set_ = true;
-        }
-        changed_.notify_all();
-    }
-    void wait() {
-        std::unique_lock lock(mutex_);
-        if (!changed_.wait_for(lock, 60s, [&] { return set_; }))
-            throw std::runtime_error("the exchange never reached its phase");
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool set_ = false;
-};
-
 // A name lookup that never answers; it is let go when the benchmark ends.
-event* lookup_entered = nullptr;
-std::mutex lookup_release_mutex;
-std::condition_variable lookup_released;
-bool lookups_may_end = false;
+orvo::test::event* lookup_entered = nullptr;
+orvo::test::event lookups_may_end;
 
 int endless_lookup(const char*, const char* service, const addrinfo* hints, addrinfo** found) {
     lookup_entered->set();
-    std::unique_lock lock(lookup_release_mutex);
-    lookup_released.wait(lock, [] { return lookups_may_end; });
+    lookups_may_end.wait(std::chrono::hours(24));
     return getaddrinfo("127.0.0.1", service, hints, found);
 }
 
-// A listener whose queue is full: a further connect is never answered.
-class full_listener {
-public:
-    full_listener() {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        if (::bind(listener_.get(), reinterpret_cast<sockaddr*>(&addr), length) != 0 ||
-            ::listen(listener_.get(), 0) != 0 ||
-            ::getsockname(listener_.get(), reinterpret_cast<sockaddr*>(&addr), &length) != 0 ||
-            ::connect(filler_.get(), reinterpret_cast<sockaddr*>(&addr), length) != 0)
-            throw std::runtime_error("no full listener");
-        const std::string digits = std::to_string(ntohs(addr.sin_port));
-        port_text_.assign(digits.begin(), digits.end());
-    }
-    const std::u16string& port_text() const { return port_text_; }
-
-private:
-    socket_fd listener_{::socket(AF_INET, SOCK_STREAM, 0)};
-    socket_fd filler_{::socket(AF_INET, SOCK_STREAM, 0)};
-    std::u16string port_text_;
-};
+// Waits for the exchange to reach its phase, or gives up on the benchmark.
+void reach(orvo::test::event& reached) {
+    if (!reached.wait(60s)) throw std::runtime_error("the exchange never reached its phase");
+}
 
 enum class phase { lookup, connect, send, status_line, body };
 
@@ -267,7 +219,7 @@ std::unique_ptr<orvo::test::fake_register> holding_register(phase where) {
 
 // From the stop request to the call's return, in one phase.
 void stop_latency(benchmark::State& state, phase where) {
-    full_listener unanswered;
+    orvo::test::full_listener unanswered;
     std::vector<std::u16string> fields{u"key="};
     // Never read: a large request fills the socket's buffers.
     if (where == phase::send) fields.insert(fields.begin(), u"print=" + std::u16string(16u << 20, u'a'));
@@ -277,7 +229,7 @@ void stop_latency(benchmark::State& state, phase where) {
         const std::u16string port =
             where == phase::connect ? unanswered.port_text() : fake->port_text();
         const std::u16string to = u"http://" + host + u":" + port + u"/apicheck";
-        event reached;
+        orvo::test::event reached;
         lookup_entered = &reached;
         orvo::observer watch;
         watch.head_received = [&](const orvo::answer_head&) { reached.set(); };
@@ -304,7 +256,7 @@ void stop_latency(benchmark::State& state, phase where) {
             // No sign shows the connect under way: give it time to get there.
             std::this_thread::sleep_for(20ms);
         } else {
-            reached.wait();
+            reach(reached);
         }
         const auto start = std::chrono::steady_clock::now();
         stop.request_stop();
@@ -352,11 +304,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    {
-        std::lock_guard lock(lookup_release_mutex);
-        lookups_may_end = true;
-    }
-    lookup_released.notify_all();
+    lookups_may_end.set();
     curl_global_cleanup();
     return 0;
 }

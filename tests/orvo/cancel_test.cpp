@@ -3,9 +3,7 @@
 #include <netdb.h>
 
 #include <chrono>
-#include <condition_variable>
 #include <functional>
-#include <mutex>
 #include <ostream>
 #include <stop_token>
 #include <string>
@@ -17,6 +15,7 @@
 #include <orvo/errors.h>
 #include <orvo/orvo.h>
 
+#include "event.h"
 #include "exchange.h"
 #include "expect_failure.h"
 #include "fake_register.h"
@@ -26,37 +25,13 @@ namespace {
 
 using namespace std::chrono_literals;
 using orvo::test::action;
+using orvo::test::event;
 using orvo::test::fake_register;
 using orvo::test::full_listener;
 
 // Far below the idle wait (60 s) and the system's connect attempt (minutes),
 // far above the 100 ms a stop may take.
 constexpr auto kPromptly = 2s;
-
-// A flag a thread can wait for.
-class event {
-public:
-    void set() {
-        {
-            std::lock_guard lock(mutex_);
-            set_ = true;
-        }
-        changed_.notify_all();
-    }
-    bool wait(std::chrono::milliseconds limit = 10s) {
-        std::unique_lock lock(mutex_);
-        return changed_.wait_for(lock, limit, [&] { return set_; });
-    }
-    bool is_set() {
-        std::lock_guard lock(mutex_);
-        return set_;
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool set_ = false;
-};
 
 // Stand-ins for the system's name lookup. A lookup function carries no
 // context, so they share this state; tests run one at a time.
