@@ -207,12 +207,18 @@ QString without_breaks(QString text) {
     return text.remove(u'\n');
 }
 
-void show_figure() {
-    // Two texts, so that each setting really changes what is shown.
-    const std::string utf8 = orvo::bench::cyrillic_text(orvo::bench::kLargeBody);
-    const std::u16string texts[2] = {orvo::detail::decode_charset("UTF-8", utf8),
-                                     orvo::detail::decode_charset("UTF-8", "#" + utf8)};
+struct show_times {
+    double ours;
+    double bare;
+    QString ours_shown;  // what each box held after the last show
+    QString bare_shown;
+};
 
+// Ours in the window and a bare QPlainTextEdit of the response box's size
+// take turns showing their texts, each timed until its box is painted. Two
+// texts of each, so that every show really changes what is shown.
+show_times time_shows(const std::u16string (&ours_texts)[2],
+                      const std::u16string (&bare_texts)[2]) {
     TForm1 form;
     form.show();
     auto* response = form.findChild<exact_text_edit*>("response");
@@ -231,24 +237,31 @@ void show_figure() {
 
     std::vector<double> ours, peer;
     for (int i = 0; i < kShows; ++i) {
-        const std::u16string& text = texts[i % 2];
         auto start = now_ns();
-        show_response(*response, text);
+        show_response(*response, ours_texts[i % 2]);
         ours_watch.until_painted();
         ours.push_back(static_cast<double>(now_ns() - start) / 1e3);
 
         start = now_ns();
-        bare->setPlainText(QString::fromUtf16(text.data(), qsizetype(text.size())));
+        bare->setPlainText(to_qstring(bare_texts[i % 2]));
         bare_watch.until_painted();
         peer.push_back(static_cast<double>(now_ns() - start) / 1e3);
     }
+    return {median(ours), median(peer), ours_text(*response), bare_text(*bare)};
+}
+
+void show_figure() {
+    const std::string utf8 = orvo::bench::cyrillic_text(orvo::bench::kLargeBody);
+    const std::u16string texts[2] = {orvo::detail::decode_charset("UTF-8", utf8),
+                                     orvo::detail::decode_charset("UTF-8", "#" + utf8)};
+    const show_times times = time_shows(texts, texts);
     const QString last = to_qstring(texts[(kShows - 1) % 2]);
-    if (ours_text(*response) != last || bare_text(*bare) != last) {
+    if (times.ours_shown != last || times.bare_shown != last) {
         std::fprintf(stderr, "show: ours and the bare edit do not show the same text\n");
         std::printf("window/show/ours void\nwindow/show/bare void\n");
         return;
     }
-    std::printf("window/show/ours %.0f\nwindow/show/bare %.0f\n", median(ours), median(peer));
+    std::printf("window/show/ours %.0f\nwindow/show/bare %.0f\n", times.ours, times.bare);
 }
 
 // Ours shows one line of JSON, the peer the same records in short lines: the
@@ -256,46 +269,16 @@ void show_figure() {
 void one_line_figure() {
     const std::u16string one_line[2] = {json_array(kOneLine), u"#" + json_array(kOneLine)};
     const std::u16string short_lines[2] = {json_array(kShortLines), u"#" + json_array(kShortLines)};
-
-    TForm1 form;
-    form.show();
-    auto* response = form.findChild<exact_text_edit*>("response");
-    if (!response) throw std::runtime_error("no response box in the window");
-
-    QWidget bare_window;
-    bare_window.resize(form.size());
-    auto* bare = new QPlainTextEdit(&bare_window);
-    bare->setGeometry(response->geometry());
-    bare_window.show();
-
-    paint_watch ours_watch(*response->viewport());
-    paint_watch bare_watch(*bare->viewport());
-    ours_watch.until_painted();
-    bare_watch.until_painted();
-
-    std::vector<double> ours, peer;
-    for (int i = 0; i < kShows; ++i) {
-        auto start = now_ns();
-        show_response(*response, one_line[i % 2]);
-        ours_watch.until_painted();
-        ours.push_back(static_cast<double>(now_ns() - start) / 1e3);
-
-        start = now_ns();
-        bare->setPlainText(to_qstring(short_lines[i % 2]));
-        bare_watch.until_painted();
-        peer.push_back(static_cast<double>(now_ns() - start) / 1e3);
-    }
+    const show_times times = time_shows(one_line, short_lines);
     const int last = (kShows - 1) % 2;
-    const QString ours_shown = ours_text(*response);
-    const QString bare_shown = bare_text(*bare);
-    if (ours_shown != to_qstring(one_line[last]) || bare_shown != to_qstring(short_lines[last]) ||
-        without_breaks(bare_shown) != ours_shown) {
+    if (times.ours_shown != to_qstring(one_line[last]) ||
+        times.bare_shown != to_qstring(short_lines[last]) ||
+        without_breaks(times.bare_shown) != times.ours_shown) {
         std::fprintf(stderr, "one-line: ours and the bare edit do not show the same text\n");
         std::printf("window/one_line/ours void\nwindow/one_line/bare void\n");
         return;
     }
-    std::printf("window/one_line/ours %.0f\nwindow/one_line/bare %.0f\n", median(ours),
-                median(peer));
+    std::printf("window/one_line/ours %.0f\nwindow/one_line/bare %.0f\n", times.ours, times.bare);
 }
 
 long status_kb(const char* field) {
