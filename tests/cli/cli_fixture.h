@@ -2,11 +2,6 @@
 // it, and scratch files.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdint>
 #include <cstdlib>
@@ -17,24 +12,12 @@
 
 #include <gtest/gtest.h>
 
+#include "closed_port.h"
 #include "fake_register.h"
 #include "program_run.h"
 #include "request_parts.h"
 
 namespace orvo::test {
-
-// A port on 127.0.0.1 where nothing listens: bound, then let go.
-inline std::uint16_t closed_port() {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), size);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
 
 // A test name from any text: letters and digits kept, the rest "_".
 inline std::string test_name(std::string text) {

@@ -1,8 +1,3 @@
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -13,6 +8,7 @@
 #include <orvo/orvo.h>
 
 #include "answer_reader.h"
+#include "closed_port.h"
 #include "exchange.h"
 #include "expect_failure.h"
 #include "fake_register.h"
@@ -21,6 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using orvo::test::action;
+using orvo::test::closed_port;
 using orvo::test::fake_register;
 using orvo::test::http_answer;
 
@@ -30,19 +27,6 @@ orvo::detail::exchange_options short_wait() {
     orvo::detail::exchange_options options;
     options.idle_timeout = kShortWait;
     return options;
-}
-
-// A port on 127.0.0.1 that nobody listens on.
-std::uint16_t closed_port() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof addr;
-    EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&addr), len), 0);
-    EXPECT_EQ(::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len), 0);
-    ::close(fd);
-    return ntohs(addr.sin_port);
 }
 
 std::u16string as_text(std::uint16_t port) {
