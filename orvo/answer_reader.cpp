@@ -331,6 +331,7 @@ answer read_answer(byte_source& source, const observer* watch) {
         reply.body_size = read_to_close(in);
     }
     reply.bytes.truncate(reply.body_size);
+    if (watch && watch->body_received) watch->body_received(reply.body());
     return reply;
 }
 
