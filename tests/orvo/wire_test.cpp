@@ -166,7 +166,6 @@ TEST_F(WireTest, AnswerReachesTheCaller) {
         {http_answer("HTTP/1.1 500 \xCE\xF8\xE8\xE1\xEA\xE0", ""),
          u"HTTP/1.1 500 \uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"HTTP/1.0 200 OK\r\n\r\nuntil close", u"until close"},
-        {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\ncut", u"cut"},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
          "2\r\nch\r\n4\r\nunks\r\n0\r\n\r\n",
          u"chunks"},
@@ -178,6 +177,24 @@ TEST_F(WireTest, AnswerReachesTheCaller) {
         EXPECT_EQ(orvo::check_state(u"127.0.0.1", fake.port_text(), u""), c.text);
     }
     EXPECT_EQ(fake.requests().size(), std::size(cases));
+}
+
+// A body is whole at exactly its framing's length; one byte less is the
+// register's failure, not a shorter answer.
+TEST_F(WireTest, BodyIsWholeOnlyAtItsFullLength) {
+    const std::string counted = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n";
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n";
+    for (const std::string& whole : {counted + "hello", chunked + "hello\r\n0\r\n\r\n"}) {
+        SCOPED_TRACE(whole);
+        fake.answer(whole);
+        EXPECT_EQ(orvo::check_state(u"127.0.0.1", fake.port_text(), u""), u"hello");
+    }
+    for (const std::string& cut : {counted + "hell", chunked + "hell"}) {
+        SCOPED_TRACE(cut);
+        fake.answer(cut);
+        EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1", fake.port_text(), u""),
+                         orvo::connection_closed, "Connection Closed Gracefully.");
+    }
 }
 
 // With text_piece the text comes in pieces instead, and body_received gets
