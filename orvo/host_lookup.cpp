@@ -105,7 +105,7 @@ addrinfo_list run_lookup_stoppable(name_lookup lookup, const std::string& name,
 endpoint with_port(const addrinfo& found, std::uint16_t port) {
     endpoint ep;
     std::memcpy(&ep.address, found.ai_addr, found.ai_addrlen);
-    ep.length = found.ai_addrlen;
+    ep.length = static_cast<socklen_t>(found.ai_addrlen);
     if (found.ai_family == AF_INET6) {
         sockaddr_in6 sin6;
         std::memcpy(&sin6, &ep.address, sizeof sin6);
