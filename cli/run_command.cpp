@@ -28,18 +28,20 @@ text call(const invocation& r, std::stop_token stop, const observer& watch) {
 
 }  // namespace
 
-outcome run_command(const invocation& run, std::stop_token stop, std::ostream* log) {
+outcome run_command(const invocation& run, deadline_watch& deadlines, const standard_stream* log) {
     outcome result;
     observer watch;
+    // Sent once connected, just before the request goes out.
+    watch.request_sent = [&](std::string_view request) {
+        deadlines.connected();
+        if (log) log_request(*log, request, run.show_key);
+    };
     watch.head_received = [&](const answer_head& head) {
         result.status = head.status;
+        result.status_line = head.status_line;
         if (log) log_head(*log, head);
     };
-    if (log)
-        watch.request_sent = [&](std::string_view request) {
-            log_request(*log, request, run.show_key);
-        };
-    result.text = call(run, std::move(stop), watch);
+    result.text = call(run, deadlines.token(), watch);
     return result;
 }
 
