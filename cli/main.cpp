@@ -7,6 +7,7 @@
 #include <variant>
 
 #include <orvo/errors.h>
+#include <orvo/orvo.h>
 
 #include "command_line.h"
 #include "deadline_watch.h"
@@ -33,9 +34,10 @@ bool is_success(const outcome& answer) {
 }
 
 // A script that reads only the exit status still finds the reason on
-// standard error.
+// standard error, even where the explanation is empty.
 void report_refusal(const streams& io, const outcome& answer) {
-    report_failure(io.err, "refused: " + answer.status_line);
+    if (answer.status == 400) report_failure(io.err, "refused with code " + answer.body);
+    else report_failure(io.err, "refused: " + answer.status_line);
 }
 
 std::string limit_message(const time_limit& limit) {
@@ -44,26 +46,35 @@ std::string limit_message(const time_limit& limit) {
     return "no whole answer within " + limit.shown + " s (--max-time)";
 }
 
+// Ctrl-C is silent, a limit names itself; a sale whose request went out may
+// have been registered all the same.
+int report_stop(const invocation& call, const orvo::cancelled& stop, bool interrupted,
+                const time_limit* passed, const streams& io) {
+    if (!interrupted)
+        report_failure(io.err, shown_address(call) + ": " +
+                                   (passed ? limit_message(*passed) : stop.message()));
+    if (call.what == operation::sale && stop.request_went_out())
+        report_failure(io.err, orvo::kSaleCancelledWarning);
+    return interrupted ? exit_status::interrupted : exit_status::failed;
+}
+
 int run(const invocation& call, const streams& io) {
-    const std::string address = shown_address(call);
     std::optional<interrupt_watch> ctrl_c;
     std::optional<deadline_watch> deadlines;
     try {
         ctrl_c.emplace();
         deadlines.emplace(ctrl_c->token(), call.limits);
-        const outcome answer = run_command(call, *deadlines, call.verbose ? &io.err : nullptr);
         response_writer response(io.out);
-        response.write(answer.text);
+        const outcome answer =
+            run_command(call, *deadlines, response, call.verbose ? &io.err : nullptr);
         response.finish();
         if (is_success(answer)) return exit_status::answered;
         report_refusal(io, answer);
         return exit_status::refused;
     } catch (const orvo::cancelled& e) {
-        if (ctrl_c->interrupted()) return exit_status::interrupted;
-        const time_limit* passed = deadlines->expired();
-        report_failure(io.err, address + ": " + (passed ? limit_message(*passed) : e.message()));
+        return report_stop(call, e, ctrl_c->interrupted(), deadlines->expired(), io);
     } catch (const orvo::error& e) {
-        report_failure(io.err, address + ": " +
+        report_failure(io.err, shown_address(call) + ": " +
                                    (call.verbose ? e.message() : beginning_and_end(e.message())));
     } catch (const std::exception& e) {
         report_failure(io.err, e.what());

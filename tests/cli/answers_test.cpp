@@ -21,6 +21,16 @@ void PrintTo(const answer_case& c, std::ostream* os) { *os << c.name; }
 
 class answers : public cli_test, public ::testing::WithParamInterface<answer_case> {};
 
+std::string times(const std::string& s, std::size_t n) {
+    std::string r;
+    for (std::size_t i = 0; i < n; ++i) r += s;
+    return r;
+}
+
+// The text comes in pieces of 64 Ki code units: a character of two of them
+// on the edge must arrive whole.
+const std::string kPairOnTheEdge = std::string(65535, 'a') + "😀" + std::string(70000, 'b') + "😀";
+
 TEST_P(answers, give_status_and_exact_text) {
     const answer_case& c = GetParam();
     register_.answer(c.raw);
@@ -39,14 +49,18 @@ INSTANTIATE_TEST_SUITE_P(
         answer_case{"created_is_success", http_answer("HTTP/1.1 201 Created", "x", "text/plain"), 0, "x"},
         answer_case{"no_content", "HTTP/1.1 204 No Content\r\n\r\n", 0, ""},
         answer_case{"ok_after_continue", "HTTP/1.1 100 Continue\r\n\r\n" + http_answer("HTTP/1.1 200 OK", "y", "text/plain"), 0, "y"},
+        answer_case{"long_utf8_pair_on_a_piece_edge", http_answer("HTTP/1.1 200 OK", kPairOnTheEdge, "text/plain; charset=utf-8"), 0, kPairOnTheEdge},
+        answer_case{"long_windows_1251", http_answer("HTTP/1.1 200 OK", times("\xcf\xf0\xe8 ", 100'000), "text/plain; charset=windows-1251"), 0, times("При ", 100'000)},
+        answer_case{"long_without_charset", http_answer("HTTP/1.1 200 OK", times("\xe9", 200'000), "text/plain"), 0, times("é", 200'000)},
         // The edges of success.
         answer_case{"status_199_is_refusal", http_answer("HTTP/1.1 199 Odd", "z", "text/plain"), 1, "HTTP/1.1 199 Odd", "orvo: refused: HTTP/1.1 199 Odd\n"},
         answer_case{"status_200_is_success", http_answer("HTTP/1.1 200 Fine", "z", "text/plain"), 0, "z"},
         answer_case{"status_299_is_success", http_answer("HTTP/1.1 299 Odd", "z", "text/plain"), 0, "z"},
         answer_case{"status_300_is_refusal", http_answer("HTTP/1.1 300 Multiple Choices", "z", "text/plain"), 1, "HTTP/1.1 300 Multiple Choices", "orvo: refused: HTTP/1.1 300 Multiple Choices\n"},
-        answer_case{"refused_with_code", http_answer("HTTP/1.1 400 Bad Request", "-1"), 1, "Неверный web-api ключ, настроить новый ключ на ККМ", "orvo: refused: HTTP/1.1 400 Bad Request\n"},
-        answer_case{"refused_with_range_code", http_answer("HTTP/1.1 400 Bad Request", "-150"), 1, "ККМ заблокирован ОФД, см документацию ОФД (-100)", "orvo: refused: HTTP/1.1 400 Bad Request\n"},
-        answer_case{"refused_with_unknown_code", http_answer("HTTP/1.1 400 Bad Request", "-17"), 1, "", "orvo: refused: HTTP/1.1 400 Bad Request\n"},
+        answer_case{"refused_with_code", http_answer("HTTP/1.1 400 Bad Request", "-1"), 1, "Неверный web-api ключ, настроить новый ключ на ККМ", "orvo: refused with code -1\n"},
+        answer_case{"refused_with_range_code", http_answer("HTTP/1.1 400 Bad Request", "-150"), 1, "ККМ заблокирован ОФД, см документацию ОФД (-100)", "orvo: refused with code -150\n"},
+        answer_case{"refused_with_unknown_code", http_answer("HTTP/1.1 400 Bad Request", "-17"), 1, "", "orvo: refused with code -17\n"},
+        answer_case{"refused_with_code_as_written", http_answer("HTTP/1.1 400 Odd", "  -007"), 1, "", "orvo: refused with code   -007\n"},
         answer_case{"not_found", http_answer("HTTP/1.1 404 Not Found", "gone"), 1, "HTTP/1.1 404 Not Found", "orvo: refused: HTTP/1.1 404 Not Found\n"},
         answer_case{"redirect_is_refusal", http_answer("HTTP/1.1 302 Found", ""), 1, "HTTP/1.1 302 Found", "orvo: refused: HTTP/1.1 302 Found\n"},
         answer_case{"status_without_number", http_answer("HTTP/1.1 abc Odd", ""), 1, "HTTP/1.1 abc Odd", "orvo: refused: HTTP/1.1 abc Odd\n"}),
@@ -83,13 +97,8 @@ std::string not_a_number(const std::string& body) { return "'" + body + "' is no
 // and the last 1,000 stay. 31 characters of it are not the body.
 const std::string kBody1969(1969, '7');
 const std::string kBody1970 = "a" + std::string(1968, '7') + "z";
-std::string repeated(const std::string& s, int n) {
-    std::string r;
-    for (int i = 0; i < n; ++i) r += s;
-    return r;
-}
-const std::string kCyrillic1969 = repeated("ж", 1969);
-const std::string kCyrillic1970 = repeated("ж", 1970);
+const std::string kCyrillic1969 = times("ж", 1969);
+const std::string kCyrillic1970 = times("ж", 1970);
 
 INSTANTIATE_TEST_SUITE_P(
     cli, failures,
@@ -98,10 +107,13 @@ INSTANTIATE_TEST_SUITE_P(
         failure_case{"refusal_body_no_number", http_answer("HTTP/1.1 400 Bad Request", "abc"), "'abc' is not a valid integer value\n"},
         failure_case{"refusal_body_with_line_break", http_answer("HTTP/1.1 400 Bad Request", "-7\r\n"), "'-7\n' is not a valid integer value\n"},
         failure_case{"closed_before_status_line", "HTTP/1.1 2", "Connection Closed Gracefully.\n"},
+        // A body cut short is no answer, whatever its framing.
+        failure_case{"body_short_of_its_content_length", "HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n0123456789", "Connection Closed Gracefully.\n"},
+        failure_case{"chunked_body_cut_short", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3e8\r\n0123456789", "Connection Closed Gracefully.\n"},
         failure_case{"message_of_2000_characters_whole", refusal_with_body(kBody1969), not_a_number(kBody1969) + "\n"},
         failure_case{"message_of_2001_characters_cut", refusal_with_body(kBody1970), "'a" + std::string(998, '7') + "…" + std::string(969, '7') + "z' is not a valid integer value\n"},
         failure_case{"message_counted_in_characters", refusal_with_body(kCyrillic1969), not_a_number(kCyrillic1969) + "\n"},
-        failure_case{"message_cut_between_characters", refusal_with_body(kCyrillic1970), "'" + repeated("ж", 999) + "…" + repeated("ж", 970) + "' is not a valid integer value\n"}),
+        failure_case{"message_cut_between_characters", refusal_with_body(kCyrillic1970), "'" + times("ж", 999) + "…" + times("ж", 970) + "' is not a valid integer value\n"}),
     by_name{});
 
 TEST_F(cli_test, verbose_shows_a_long_failure_whole) {
@@ -153,7 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
                       terminal_case{"title_and_bell", "\x1b]0;owned\x07", "\\x1b]0;owned\\x07\n"},
                       terminal_case{"nul_backspace_del", std::string("a\0b\x08\x7f", 5), "a\\x00b\\x08\\x7f\n"},
                       terminal_case{"c1_control", "\xc2\x9b" "2J \xc2\x9f\xc2\xa0", "\\u009b2J \\u009f\xc2\xa0\n"},
-                      terminal_case{"first_and_last_c0", std::string("\x01\x1f\x20", 3), "\\x01\\x1f \n"}),
+                      terminal_case{"first_and_last_c0", std::string("\x01\x1f\x20", 3), "\\x01\\x1f \n"},
+                      terminal_case{"long_text", kPairOnTheEdge, kPairOnTheEdge + "\n"},
+                      terminal_case{"long_text_ends_with_lf", kPairOnTheEdge + "\n", kPairOnTheEdge + "\n"},
+                      terminal_case{"escape_in_a_later_piece", std::string(70000, 'a') + "\x1b", std::string(70000, 'a') + "\\x1b\n"}),
     by_name{});
 
 // Standard error on a terminal: what the register wrote in a status line, a

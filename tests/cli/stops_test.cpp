@@ -1,5 +1,5 @@
-// --max-time and --connect-timeout: which limit stops which register, and
-// the message that names it.
+// How a request is stopped: --max-time and --connect-timeout, each naming
+// itself; Ctrl-C; and the warning for a sale that may have gone through.
 #include <signal.h>
 
 #include <chrono>
@@ -102,6 +102,70 @@ INSTANTIATE_TEST_SUITE_P(
     cli, ctrl_c,
     ::testing::Values(interrupt_case{"without_limits", {}},
                       interrupt_case{"within_limits", {"--max-time", "100", "--connect-timeout", "100"}}),
+    by_name{});
+
+// A sale stopped once its request went out may have been registered.
+enum class stop_by { ctrl_c, max_time, connect_timeout };
+
+struct sale_stop_case {
+    std::string name;
+    std::vector<std::string> command;
+    stop_by how;
+    bool connects;  // else the listen queue is full
+    int status;
+    bool warned;
+};
+
+void PrintTo(const sale_stop_case& c, std::ostream* os) { *os << c.name; }
+
+class stopped : public cli_test, public ::testing::WithParamInterface<sale_stop_case> {};
+
+const std::string kWarning =
+    "orvo: The sale was cancelled after its request was sent. The register may have registered "
+    "it: check the shift's sales before sending it again.\n";
+
+TEST_P(stopped, warn_of_a_sale_that_went_out) {
+    const sale_stop_case& c = GetParam();
+    std::unique_ptr<full_listener> full;
+    std::string at = port();
+    if (c.connects) {
+        register_.script({action::read_request(), action::hold()});
+    } else {
+        full = std::make_unique<full_listener>();
+        const std::u16string digits = full->port_text();
+        at.assign(digits.begin(), digits.end());
+    }
+    std::vector<std::string> args{"--host", "127.0.0.1", "--port", at};
+    if (c.how == stop_by::max_time) args.insert(args.end(), {"--max-time", "0.3"});
+    if (c.how == stop_by::connect_timeout) args.insert(args.end(), {"--connect-timeout", "0.3"});
+    args.insert(args.end(), c.command.begin(), c.command.end());
+    program running(args, {});
+    if (c.how == stop_by::ctrl_c) {
+        ASSERT_TRUE(register_.wait_for_requests(1, 10s));  // the whole request went out
+        running.send_signal(SIGINT);
+    }
+    const program_result result = running.finish();
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_EQ(result.out, "");
+    std::string err;
+    if (c.how == stop_by::max_time)
+        err = "orvo: 127.0.0.1:" + at + ": no whole answer within 0.3 s (--max-time)\n";
+    if (c.how == stop_by::connect_timeout)
+        err = "orvo: 127.0.0.1:" + at + ": not connected within 0.3 s (--connect-timeout)\n";
+    EXPECT_EQ(result.err, err + (c.warned ? kWarning : ""));
+}
+
+const std::vector<std::string> kSaleCommand{"sale", "--sale", "1", "--cash", "2"};
+const std::vector<std::string> kReading{"sales", "5"};
+
+INSTANTIATE_TEST_SUITE_P(
+    cli, stopped,
+    ::testing::Values(sale_stop_case{"sale_by_ctrl_c", kSaleCommand, stop_by::ctrl_c, true, 130, true},
+                      sale_stop_case{"sale_by_max_time", kSaleCommand, stop_by::max_time, true, 2, true},
+                      sale_stop_case{"sale_by_max_time_while_connecting", kSaleCommand, stop_by::max_time, false, 2, false},
+                      sale_stop_case{"sale_by_connect_timeout", kSaleCommand, stop_by::connect_timeout, false, 2, false},
+                      sale_stop_case{"reading_by_ctrl_c", kReading, stop_by::ctrl_c, true, 130, false},
+                      sale_stop_case{"reading_by_max_time", kReading, stop_by::max_time, true, 2, false}),
     by_name{});
 
 }  // namespace
