@@ -1,6 +1,20 @@
 #include "exchange_log.h"
 
+#include <system_error>
+
 namespace orvo::cli {
+namespace {
+
+// The log only shows the exchange: standard error gone or full must not
+// change its course, least of all after a sale went out.
+void show(const standard_stream& log, std::string_view text) {
+    try {
+        log.write(text);
+    } catch (const std::system_error&) {
+    }
+}
+
+}  // namespace
 
 std::string masked_key(std::string_view body) {
     // Form encoding leaves no "&" or "=" inside a name or value.
@@ -28,14 +42,14 @@ void log_request(const standard_stream& log, std::string_view request, bool show
         head.remove_prefix(end + 2);
     }
     shown.append("> \n> ").append(show_key ? std::string(body) : masked_key(body)) += '\n';
-    log.write(shown);
+    show(log, shown);
 }
 
 void log_head(const standard_stream& log, const answer_head& head) {
     std::string shown = "< " + head.status_line + '\n';
     for (const auto& [name, value] : head.headers)
         shown.append("< ").append(name).append(": ").append(value) += '\n';
-    log.write(shown);
+    show(log, shown);
 }
 
 void log_body(const standard_stream& log, std::string_view body) {
@@ -46,7 +60,7 @@ void log_body(const standard_stream& log, std::string_view body) {
     if (const std::size_t more = body.size() - head.size(); more > 0)
         shown += "< [" + std::to_string(more) + (more == 1 ? " more byte" : " more bytes") +
                  " not shown]\n";
-    log.write(shown);
+    show(log, shown);
 }
 
 }  // namespace orvo::cli

@@ -36,8 +36,8 @@ bool is_success(const outcome& answer) {
 // A script that reads only the exit status still finds the reason on
 // standard error, even where the explanation is empty.
 void report_refusal(const streams& io, const outcome& answer) {
-    if (answer.status == 400) report_failure(io.err, "refused with code " + answer.body);
-    else report_failure(io.err, "refused: " + answer.status_line);
+    if (answer.status == 400) report(io.err, "refused with code " + answer.body);
+    else report(io.err, "refused: " + answer.status_line);
 }
 
 std::string limit_message(const time_limit& limit) {
@@ -51,10 +51,10 @@ std::string limit_message(const time_limit& limit) {
 int report_stop(const invocation& call, const orvo::cancelled& stop, bool interrupted,
                 const time_limit* passed, const streams& io) {
     if (!interrupted)
-        report_failure(io.err, shown_address(call) + ": " +
+        report(io.err, shown_address(call) + ": " +
                                    (passed ? limit_message(*passed) : stop.message()));
     if (call.what == operation::sale && stop.request_went_out())
-        report_failure(io.err, orvo::kSaleCancelledWarning);
+        report(io.err, orvo::kSaleCancelledWarning);
     return interrupted ? exit_status::interrupted : exit_status::failed;
 }
 
@@ -74,10 +74,10 @@ int run(const invocation& call, const streams& io) {
     } catch (const orvo::cancelled& e) {
         return report_stop(call, e, ctrl_c->interrupted(), deadlines->expired(), io);
     } catch (const orvo::error& e) {
-        report_failure(io.err, shown_address(call) + ": " +
+        report(io.err, shown_address(call) + ": " +
                                    (call.verbose ? e.message() : beginning_and_end(e.message())));
     } catch (const std::exception& e) {
-        report_failure(io.err, e.what());
+        report(io.err, e.what());
     }
     return exit_status::failed;
 }
@@ -88,7 +88,7 @@ int show(const help_text& help, const streams& io) {
         io.out.write(help.text);
         return exit_status::answered;
     } catch (const std::system_error& e) {
-        report_failure(io.err, e.what());
+        report(io.err, e.what());
         return exit_status::failed;
     }
 }
@@ -109,7 +109,7 @@ int main(int argc, char* argv[]) {
         report_usage_error(io.err, e.what());
         return exit_status::usage;
     } catch (const std::exception& e) {
-        report_failure(io.err, e.what());
+        report(io.err, e.what());
         return exit_status::failed;
     }
     return run(*call, io);

@@ -63,7 +63,7 @@ void response_writer::write_whole_characters(std::u16string_view units) {
     out_.write(encode_utf8(units));
 }
 
-void report_failure(const standard_stream& err, std::string_view message) {
+void report(const standard_stream& err, std::string_view message) {
     // Standard error may be gone too; there is no one left to tell.
     try {
         err.write("orvo: " + with_lf_breaks(message) + "\n");
@@ -72,7 +72,7 @@ void report_failure(const standard_stream& err, std::string_view message) {
 }
 
 void report_usage_error(const standard_stream& err, std::string_view message) {
-    report_failure(err, std::string(message) + "\nTry 'orvo --help' for more information.");
+    report(err, std::string(message) + "\nTry 'orvo --help' for more information.");
 }
 
 }  // namespace orvo::cli

@@ -29,8 +29,9 @@ private:
     char16_t last_ = 0;     // the text's last code unit so far
 };
 
-// "orvo: " and the message, its CR LF line breaks shown as LF.
-void report_failure(const standard_stream& err, std::string_view message);
+// One complaint, refusal or warning: "orvo: " and the message, its CR LF
+// line breaks shown as LF. Never throws.
+void report(const standard_stream& err, std::string_view message);
 
 // A usage error, with a one-line hint to --help.
 void report_usage_error(const standard_stream& err, std::string_view message);

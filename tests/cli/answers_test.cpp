@@ -214,6 +214,22 @@ TEST_F(cli_test, standard_error_to_a_pipe_gets_the_exact_bytes) {
     EXPECT_EQ(result.err, "orvo: refused: HTTP/1.1 404 \x1b]0;x\x07\n");
 }
 
+TEST_F(cli_test, an_answer_to_a_full_disk_fails) {
+    register_.answer(http_answer("HTTP/1.1 200 OK", "saved?", "text/plain"));
+    const program_result result =
+        program(at_register({"check-state"}), {}, {sink::full_disk}).finish();
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "orvo: cannot write to standard output: No space left on device\n");
+}
+
+TEST_F(cli_test, verbose_to_a_full_disk_leaves_the_exchange_alone) {
+    register_.answer(http_answer("HTTP/1.1 404 Not Found", "gone"));
+    const program_result result =
+        program(at_register({"-v", "check-state"}), {}, {sink::pipe, sink::full_disk}).finish();
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "HTTP/1.1 404 Not Found");
+}
+
 TEST_F(cli_test, standard_output_closed_ends_as_for_cat) {
     register_.answer(http_answer("HTTP/1.1 200 OK", std::string(1 << 20, 'x'), "text/plain"));
     const program_result result =
