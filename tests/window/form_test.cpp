@@ -540,8 +540,12 @@ void form_test::long_failure_fits()
     const seen_box& box = boxes.boxes().front();
     QVERIFY(box.inside_screen);
     QCOMPARE(box.button_count, 2);
-    QVERIFY(box.text.endsWith(u'…'));
-    QVERIFY(whole.startsWith(box.text.chopped(1)));
+    // Its beginning and its closing words, around "…".
+    const QStringList parts = box.text.split(u'…');
+    QCOMPARE(parts.size(), 2);
+    QVERIFY(whole.startsWith(parts[0]));
+    QVERIFY(parts[1].endsWith("</p>\n' is not a valid integer value."));
+    QVERIFY(whole.endsWith(parts[1]));
     QVERIFY(details_inside);
     QCOMPARE(details, whole);
     QVERIFY(copied.contains(whole));
