@@ -18,8 +18,9 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "Options may also follow the command; the environment variables ORVO_HOST, ORVO_PORT and\n"
     "ORVO_KEY stand in for options not given.\n"
-    "A register that sends nothing for 60 seconds fails the request; --max-time bounds the\n"
-    "whole exchange, however slowly the answer comes.\n"
+    "Each wait for the register to take or send a byte ends after 60 seconds, but a register\n"
+    "that drips its answer holds the request longer and connecting waits as long as the\n"
+    "system does: --max-time and --connect-timeout bound them.\n"
     "Exit status: 0 answered with a 2xx status, 1 refused (the answer is still printed),\n"
     "2 failed (no connection, a time limit, an answer that cannot be explained),\n"
     "64 usage error, 130 interrupted by Ctrl-C, 141 standard output closed (SIGPIPE).";
