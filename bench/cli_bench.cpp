@@ -38,8 +38,9 @@ struct answer_case {
 std::string from_utf8(const char* charset, const std::string& utf8) {
     UErrorCode status = U_ZERO_ERROR;
     std::string out(utf8.size() * 2, '\0');
-    const int32_t length = ucnv_convert(charset, "UTF-8", out.data(), static_cast<int32_t>(out.size()),
-                                        utf8.data(), static_cast<int32_t>(utf8.size()), &status);
+    const int32_t length =
+        ucnv_convert(charset, "UTF-8", out.data(), static_cast<int32_t>(out.size()), utf8.data(),
+                     static_cast<int32_t>(utf8.size()), &status);
     if (U_FAILURE(status)) throw std::runtime_error(u_errorName(status));
     out.resize(static_cast<std::size_t>(length));
     return out;
@@ -141,8 +142,8 @@ int main(int argc, char** argv) {
     figure({"utf8", "text/plain; charset=utf-8", utf8, utf8}, argv[0], argv[1]);
     // One byte a letter: more text for a body of the same size.
     const std::string sample = cyrillic_text(1 << 20);
-    const double bytes_per_byte = double(from_utf8("windows-1251", sample).size()) / double(sample.size());
-    const std::string text_1251 = cyrillic_text(std::size_t(double(kBody) / bytes_per_byte));
+    const double shrink = double(from_utf8("windows-1251", sample).size()) / double(sample.size());
+    const std::string text_1251 = cyrillic_text(std::size_t(double(kBody) / shrink));
     figure({"windows1251", "text/plain; charset=windows-1251", from_utf8("windows-1251", text_1251),
             text_1251},
            argv[0], argv[1]);

@@ -47,14 +47,17 @@ std::vector<std::string> split_empty_values(int argc, const char* const* argv) {
 }
 
 void add_connection_options(CLI::App& app, arguments& a) {
-    app.add_option("--host", a.host, "The register's name or IP address, without a port (or ORVO_HOST); required")
+    app.add_option("--host", a.host,
+                   "The register's name or IP address, without a port (or ORVO_HOST); required")
         ->type_name("HOST");
-    app.add_option("--port", a.port, "Its web API's port, 1 to 65535 (or ORVO_PORT; default 8080)")
+    app.add_option("--port", a.port,
+                   "Its web API's port, 1 to 65535 (or ORVO_PORT; default 8080)")
         ->type_name("PORT");
     CLI::Option* key =
         app.add_option("--key", a.key, "The web-API key (or ORVO_KEY; default empty)")
             ->type_name("KEY");
-    app.add_option("--key-file", a.key_file, "Read the key from the first line of FILE (at most 64 KiB)")
+    app.add_option("--key-file", a.key_file,
+                   "Read the key from the first line of FILE (at most 64 KiB)")
         ->type_name("FILE")
         ->excludes(key);
     app.add_option("--max-time", a.max_time,

@@ -51,8 +51,8 @@ std::string limit_message(const time_limit& limit) {
 int report_stop(const invocation& call, const orvo::cancelled& stop, bool interrupted,
                 const time_limit* passed, const streams& io) {
     if (!interrupted)
-        report(io.err, shown_address(call) + ": " +
-                                   (passed ? limit_message(*passed) : stop.message()));
+        report(io.err,
+               shown_address(call) + ": " + (passed ? limit_message(*passed) : stop.message()));
     if (call.what == operation::sale && stop.request_went_out())
         report(io.err, orvo::kSaleCancelledWarning);
     return interrupted ? exit_status::interrupted : exit_status::failed;
@@ -74,8 +74,9 @@ int run(const invocation& call, const streams& io) {
     } catch (const orvo::cancelled& e) {
         return report_stop(call, e, ctrl_c->interrupted(), deadlines->expired(), io);
     } catch (const orvo::error& e) {
+        // A message quoting a long body keeps its closing words in view.
         report(io.err, shown_address(call) + ": " +
-                                   (call.verbose ? e.message() : beginning_and_end(e.message())));
+                           (call.verbose ? e.message() : beginning_and_end(e.message())));
     } catch (const std::exception& e) {
         report(io.err, e.what());
     }

@@ -10,7 +10,7 @@ void check_port(const std::string& port, std::string_view source) {
     const bool digits = !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;
     long value = 0;
     if (digits)
-        for (const char c : port) value = std::min(value * 10 + (c - '0'), 65536L);  // 65536: any more
+        for (const char c : port) value = std::min(value * 10 + (c - '0'), 65536L);  // or more
     if (value < 1 || value > 65535)
         throw usage_error(std::string(source) + ": '" + port +
                           "' is not a port number from 1 to 65535");
