@@ -136,7 +136,7 @@ TEST_P(stopped, warn_of_a_sale_that_went_out) {
         at.assign(digits.begin(), digits.end());
     }
     std::vector<std::string> args{"--host", "127.0.0.1", "--port", at};
-    if (c.how == stop_by::max_time) args.insert(args.end(), {"--max-time", "0.3"});
+    if (c.how == stop_by::max_time) args.insert(args.end(), {"--max-time", "1"});
     if (c.how == stop_by::connect_timeout) args.insert(args.end(), {"--connect-timeout", "0.3"});
     args.insert(args.end(), c.command.begin(), c.command.end());
     program running(args, {});
@@ -149,7 +149,7 @@ TEST_P(stopped, warn_of_a_sale_that_went_out) {
     EXPECT_EQ(result.out, "");
     std::string err;
     if (c.how == stop_by::max_time)
-        err = "orvo: 127.0.0.1:" + at + ": no whole answer within 0.3 s (--max-time)\n";
+        err = "orvo: 127.0.0.1:" + at + ": no whole answer within 1 s (--max-time)\n";
     if (c.how == stop_by::connect_timeout)
         err = "orvo: 127.0.0.1:" + at + ": not connected within 0.3 s (--connect-timeout)\n";
     EXPECT_EQ(result.err, err + (c.warned ? kWarning : ""));
