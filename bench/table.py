@@ -4,7 +4,7 @@
 Usage: table.py RUN ...
 Each RUN is one run of a benchmark program: a .json file is Google
 Benchmark's output of exchange_bench (medians are used), any other file holds
-the "name value" lines of one window_bench run.
+the "name value" lines of one window_bench or cli_bench run.
 A figure measured in several runs gets a ratio per run; its goal counts as
 met only when it holds in most of them.
 """
@@ -46,10 +46,17 @@ FIGURES = [
      "window/handoff/ours", "window/handoff/direct", 1.10, "ratio"),
     ("window: check_state through the window vs the call on a bare worker",
      "window/handoff/ours", "window/handoff/bare_worker", 1.10, "ratio"),
+    # 1.5 x the 64 MiB body + 32 MiB.
+    ("orvo: 64 MiB UTF-8 answer, peak resident vs curl", "cli/memory_utf8/ours",
+     "cli/memory_utf8/curl", 128, "under"),
+    ("orvo: 64 MiB windows-1251 answer, peak resident vs curl", "cli/memory_windows1251/ours",
+     "cli/memory_windows1251/curl", 128, "under"),
+    ("orvo: 64 MiB answer without charset, peak resident vs curl", "cli/memory_no_charset/ours",
+     "cli/memory_no_charset/curl", 128, "under"),
 ]
 
 # Figures whose values are not times.
-UNITS = {"window/memory/": "B/char"}
+UNITS = {"window/memory/": "B/char", "cli/memory_": "MiB"}
 
 
 def exchange_values(path):

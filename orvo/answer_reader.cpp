@@ -270,7 +270,12 @@ std::size_t read_to_close(wire& in) {
 
 std::size_t read_counted(wire& in, std::uint64_t length, byte_buffer& bytes) {
     in.start_body(length);
-    if (length > kMaxBodyBytes) return read_to_close(in);
+    if (length > kMaxBodyBytes) {
+        // Refused as too large once past the limit; a close before it still
+        // leaves the body short of what was declared.
+        read_to_close(in);
+        throw connection_closed();
+    }
     // Reserved, not touched: the memory is the register's word, the pages
     // only what it really sends.
     const auto wanted = static_cast<std::size_t>(length);
@@ -278,10 +283,10 @@ std::size_t read_counted(wire& in, std::uint64_t length, byte_buffer& bytes) {
     in.cap_at(wanted);
     while (in.pending() < wanted) {
         in.keep_up_to(in.pending());
-        // A body cut short by a close is taken as far as it came.
-        if (in.fill(wanted - in.pending()) == 0) break;
+        // A body cut short is a broken answer, as a chunked one is.
+        if (in.fill(wanted - in.pending()) == 0) throw connection_closed();
     }
-    return std::min(in.pending(), wanted);
+    return wanted;
 }
 
 bool has_body(int status) {
@@ -331,6 +336,7 @@ answer read_answer(byte_source& source, const observer* watch) {
         reply.body_size = read_to_close(in);
     }
     reply.bytes.truncate(reply.body_size);
+    if (watch && watch->body_received) watch->body_received(reply.body());
     return reply;
 }
 

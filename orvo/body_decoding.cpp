@@ -5,7 +5,6 @@
 #include "charset_conversion.h"
 #include "charset_sniffing.h"
 #include "content_type.h"
-#include "text.h"
 
 namespace orvo::detail {
 
@@ -34,7 +33,7 @@ bool is_json(const content_type& ct) {
 
 }  // namespace
 
-std::u16string decode_body(std::string_view content_type_value, std::string_view body) {
+void decode_body(std::string_view content_type_value, std::string_view body, text_sink& out) {
     const content_type ct = parse_content_type(content_type_value);
     auto charset = iana_charset(ct.charset);
 
@@ -45,15 +44,20 @@ std::u16string decode_body(std::string_view content_type_value, std::string_view
         charset = declared ? declared : iana_charset("UTF-8");
     }
 
-    if (charset) return decode_charset(*charset, body);
-    if (is_xml_text(ct)) return widen_ascii(body);
+    if (charset) return decode_charset(*charset, body, out);
+    if (is_xml_text(ct)) return decode_ascii(body, out);
     // JSON without a listed charset is UTF-8 by its own standard (RFC 8259);
     // bytes that are not UTF-8 still show one character each, below.
-    if (is_json(ct))
-        if (auto text = strict_utf8(body)) return *std::move(text);
+    if (is_json(ct) && decode_strict_utf8(body, out)) return;
     // ISO-8859-1 for text/ types and byte per character for the rest come to
     // the same characters.
-    return widen_latin1(body);
+    decode_latin1(body, out);
+}
+
+std::u16string decode_body(std::string_view content_type, std::string_view body) {
+    text_sink out;
+    decode_body(content_type, body, out);
+    return out.finish();
 }
 
 }  // namespace orvo::detail

@@ -13,6 +13,7 @@
 
 #include "ascii.h"
 #include "text.h"
+#include "text_sink.h"
 
 namespace orvo::detail {
 
@@ -81,49 +82,86 @@ std::size_t widen_ascii_prefix(std::string_view bytes, char16_t* out) {
     return done;
 }
 
-// UTF-8 to text: invalid bytes become U+FFFD, or, when strict, make it nullopt.
-std::optional<std::u16string> from_utf8(std::string_view bytes, bool strict) {
-    std::u16string out(bytes.size(), u'\0');  // UTF-16 never needs more units than UTF-8 bytes
-    const std::size_t ascii = widen_ascii_prefix(bytes, out.data());
-    const auto rest = bytes.substr(ascii);
-    if (rest.empty()) return out;
-    int32_t length = 0;
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t capacity = icu_length(out.size() - ascii, "UTF-8");
-    if (strict)
-        u_strFromUTF8(out.data() + ascii, capacity, &length, rest.data(),
-                      icu_length(rest.size(), "UTF-8"), &status);
-    else
-        u_strFromUTF8WithSub(out.data() + ascii, capacity, &length, rest.data(),
-                             icu_length(rest.size(), "UTF-8"), 0xFFFD, nullptr, &status);
-    if (strict && status == U_INVALID_CHAR_FOUND) return std::nullopt;
-    if (U_FAILURE(status)) fail("UTF-8", status);
-    out.resize(ascii + static_cast<std::size_t>(length));
-    return out;
+// How many of bytes a UTF-8 decoder can take on its own, at most max (4 or
+// more): every later byte would begin a character of its own in the whole
+// too, so cutting there changes no character and no U+FFFD.
+std::size_t utf8_cut(std::string_view bytes, std::size_t max) {
+    if (bytes.size() <= max) return bytes.size();
+    const auto continues = [&](std::size_t i) {
+        return (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80;
+    };
+    for (std::size_t cut = max;; --cut) {
+        // A character holds at most three continuation bytes.
+        if (!continues(cut) || (continues(cut - 1) && continues(cut - 2) && continues(cut - 3)))
+            return cut;
+    }
 }
 
-std::u16string convert(const std::string& converter, std::string_view bytes) {
+// UTF-8 to text into out, which has room for bytes.size() units: invalid
+// bytes become U+FFFD, or, when strict, make it nullopt.
+std::optional<std::size_t> from_utf8(std::string_view bytes, bool strict, char16_t* out) {
+    const std::size_t ascii = widen_ascii_prefix(bytes, out);
+    const auto rest = bytes.substr(ascii);
+    if (rest.empty()) return ascii;
+    int32_t length = 0;
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t capacity = icu_length(rest.size(), "UTF-8");
+    if (strict)
+        u_strFromUTF8(out + ascii, capacity, &length, rest.data(), capacity, &status);
+    else
+        u_strFromUTF8WithSub(out + ascii, capacity, &length, rest.data(), capacity, 0xFFFD,
+                             nullptr, &status);
+    if (strict && status == U_INVALID_CHAR_FOUND) return std::nullopt;
+    if (U_FAILURE(status)) fail("UTF-8", status);
+    return ascii + static_cast<std::size_t>(length);
+}
+
+// UTF-16 never needs more units than UTF-8 bytes.
+void decode_utf8(std::string_view bytes, text_sink& out) {
+    while (!bytes.empty()) {
+        const std::size_t n = utf8_cut(bytes, out.max_room());
+        out.commit(*from_utf8(bytes.substr(0, n), false, out.room(n)));
+        bytes.remove_prefix(n);
+    }
+}
+
+// Each byte to one unit, by the given mapping.
+template <typename Widen>
+void widen(std::string_view bytes, text_sink& out, Widen unit) {
+    while (!bytes.empty()) {
+        const std::size_t n = std::min(bytes.size(), out.max_room());
+        char16_t* target = out.room(n);
+        for (std::size_t i = 0; i < n; ++i) target[i] = unit(static_cast<unsigned char>(bytes[i]));
+        out.commit(n);
+        bytes.remove_prefix(n);
+    }
+}
+
+// Lambdas, each of its own type, so that the loop above inlines them.
+constexpr auto latin1_unit = [](unsigned char b) { return char16_t(b); };
+constexpr auto ascii_unit = [](unsigned char b) { return b < 0x80 ? char16_t(b) : kReplacement; };
+
+void convert(const std::string& converter, std::string_view bytes, text_sink& out) {
     UErrorCode status = U_ZERO_ERROR;
     const converter_ptr conv(ucnv_open(converter.c_str(), &status));
     if (U_FAILURE(status)) fail(converter, status);
     ucnv_setToUCallBack(conv.get(), substitute_replacement, nullptr, nullptr, nullptr, &status);
     icu_length(bytes.size(), converter);
 
-    std::u16string out(bytes.size() * 2 + 16, u'\0');
-    UChar* target = out.data();
     const char* source = bytes.data();
-    for (;;) {
+    const char* const end = bytes.data() + bytes.size();
+    // The converter carries its state from one call to the next, so a text
+    // given out in pieces is the same as one converted at once.
+    do {
+        const auto left = static_cast<std::size_t>(end - source);
+        const std::size_t want = std::min(left * 2 + 16, out.max_room());
+        char16_t* const start = out.room(want);
+        UChar* target = start;
         status = U_ZERO_ERROR;
-        ucnv_toUnicode(conv.get(), &target, out.data() + out.size(), &source,
-                       bytes.data() + bytes.size(), nullptr, true, &status);
-        if (status != U_BUFFER_OVERFLOW_ERROR) break;
-        const auto used = static_cast<std::size_t>(target - out.data());
-        out.resize(out.size() * 2);
-        target = out.data() + used;
-    }
+        ucnv_toUnicode(conv.get(), &target, start + want, &source, end, nullptr, true, &status);
+        out.commit(static_cast<std::size_t>(target - start));
+    } while (status == U_BUFFER_OVERFLOW_ERROR);
     if (U_FAILURE(status)) fail(converter, status);
-    out.resize(static_cast<std::size_t>(target - out.data()));
-    return out;
 }
 
 // ICU's "UTF-16" and "UTF-32" eat the byte-order mark; pick the byte order
@@ -162,15 +200,39 @@ std::optional<std::string_view> iana_charset(std::string_view name,
     return converter;
 }
 
-std::u16string decode_charset(std::string_view converter, std::string_view bytes) {
-    if (converter == "UTF-8") return *from_utf8(bytes, false);
-    if (converter == "ISO-8859-1") return widen_latin1(bytes);
-    if (converter == "US-ASCII") return widen_ascii(bytes);
-    return convert(keeping_bom(converter, bytes), bytes);
+void decode_charset(std::string_view converter, std::string_view bytes, text_sink& out) {
+    if (converter == "UTF-8") return decode_utf8(bytes, out);
+    if (converter == "ISO-8859-1") return widen(bytes, out, latin1_unit);
+    if (converter == "US-ASCII") return widen(bytes, out, ascii_unit);
+    convert(keeping_bom(converter, bytes), bytes, out);
 }
 
-std::optional<std::u16string> strict_utf8(std::string_view bytes) {
-    return from_utf8(bytes, true);
+std::u16string decode_charset(std::string_view converter, std::string_view bytes) {
+    text_sink out;
+    decode_charset(converter, bytes, out);
+    return out.finish();
+}
+
+void decode_latin1(std::string_view bytes, text_sink& out) { widen(bytes, out, latin1_unit); }
+void decode_ascii(std::string_view bytes, text_sink& out) { widen(bytes, out, ascii_unit); }
+
+bool decode_strict_utf8(std::string_view bytes, text_sink& out) {
+    if (!out.hands_on_pieces()) {
+        // Checked as it is decoded; room that is not committed adds nothing.
+        const auto units = from_utf8(bytes, true, out.room(bytes.size()));
+        if (units) out.commit(*units);
+        return units.has_value();
+    }
+    // A piece handed on cannot be taken back: the whole is checked first.
+    std::u16string scratch;
+    for (std::string_view rest = bytes; !rest.empty();) {
+        const std::size_t n = utf8_cut(rest, kPieceUnits);
+        scratch.resize(n);
+        if (!from_utf8(rest.substr(0, n), true, scratch.data())) return false;
+        rest.remove_prefix(n);
+    }
+    decode_utf8(bytes, out);
+    return true;
 }
 
 }  // namespace orvo::detail

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "text_sink.h"
+
 namespace orvo::detail {
 
 // The ICU converter of a name or alias from the IANA charset registry,
@@ -23,9 +25,16 @@ std::optional<std::string_view> iana_charset(
 
 // Invalid bytes become U+FFFD; a byte-order mark stays in the text. Throws
 // orvo::error when ICU fails (no memory, a converter that cannot open).
+void decode_charset(std::string_view converter, std::string_view bytes, text_sink& out);
 std::u16string decode_charset(std::string_view converter, std::string_view bytes);
 
-// The text of bytes that are well-formed UTF-8; nullopt for any other bytes.
-std::optional<std::u16string> strict_utf8(std::string_view bytes);
+// Each byte as the character with the same code.
+void decode_latin1(std::string_view bytes, text_sink& out);
+// Bytes above 0x7F become U+FFFD.
+void decode_ascii(std::string_view bytes, text_sink& out);
+
+// The text of bytes that are well-formed UTF-8, and true; for any other
+// bytes nothing, and false.
+bool decode_strict_utf8(std::string_view bytes, text_sink& out);
 
 }  // namespace orvo::detail

@@ -59,8 +59,8 @@ void stop_wakeup::signal::operator()() const noexcept {
     [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
 }
 
-void stop_wakeup::check() const {
-    if (stop_.stop_requested()) throw cancelled();
+void stop_wakeup::check(bool request_went_out) const {
+    if (stop_.stop_requested()) throw cancelled(request_went_out);
 }
 
 connection::connection(std::u16string_view host, std::uint16_t port,
@@ -95,16 +95,17 @@ void connection::wait_for(short events, int timeout_ms) {
         // A signal may cut the wait short; the idle wait then starts over.
         if (errno != EINTR) throw socket_error_from_errno(errno);
     }
-    wakeup_.check();
+    check_stop();
 }
 
 void connection::send_all(std::string_view bytes) {
     while (!bytes.empty()) {
-        wakeup_.check();
+        check_stop();
         // A register that reset the connection must give an error, not SIGPIPE.
         const ssize_t sent =
             ::send(fd_.get(), bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent >= 0) {
+            if (sent > 0) request_went_out_ = true;
             bytes.remove_prefix(static_cast<std::size_t>(sent));
         } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
             wait_for(POLLOUT, idle_ms_);
@@ -121,7 +122,7 @@ std::size_t connection::read(char* buffer, std::size_t size) {
         // Checked before every read, so a register that never pauses is
         // stopped too.
         if (std::exchange(answer_due_, false)) wait_for(POLLIN, idle_ms_);
-        wakeup_.check();
+        check_stop();
         const ssize_t got = ::recv(fd_.get(), buffer, size, MSG_DONTWAIT);
         if (got >= 0) return static_cast<std::size_t>(got);
         if (errno == EAGAIN || errno == EWOULDBLOCK) wait_for(POLLIN, idle_ms_);

@@ -36,7 +36,7 @@ public:
     explicit stop_wakeup(std::stop_token stop);
     int fd() const { return event_.get(); }
     // Throws orvo::cancelled once a stop was requested.
-    void check() const;
+    void check(bool request_went_out = false) const;
 
 private:
     struct signal {
@@ -65,13 +65,19 @@ public:
     void send_all(std::string_view bytes);
     std::size_t read(char* buffer, std::size_t size) override;
 
+    // Whether the system took any byte of what was sent: from then on the
+    // register may act on the request, whatever happens to the rest.
+    bool request_went_out() const noexcept { return request_went_out_; }
+
 private:
     void wait_for(short events, int timeout_ms);
+    void check_stop() const { wakeup_.check(request_went_out_); }
 
     stop_wakeup wakeup_;
     int idle_ms_;
     unique_fd fd_;
     bool answer_due_ = false;
+    bool request_went_out_ = false;
 };
 
 }  // namespace orvo::detail

@@ -15,6 +15,7 @@ connection_closed::connection_closed() : error("Connection Closed Gracefully.") 
 conversion_error::conversion_error(const std::string& text_utf8)
     : error("'" + text_utf8 + "' is not a valid integer value") {}
 
-cancelled::cancelled() : error("Operation cancelled") {}
+cancelled::cancelled(bool request_went_out)
+    : error("Operation cancelled"), request_went_out_(request_went_out) {}
 
 }  // namespace orvo

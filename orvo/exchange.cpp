@@ -8,13 +8,14 @@
 #include "form_encoding.h"
 #include "request_writer.h"
 #include "response_text.h"
+#include "text_sink.h"
 
 namespace orvo::detail {
 
 namespace {
 
-void stop_point(const std::stop_token& stop) {
-    if (stop.stop_requested()) throw cancelled();
+void stop_point(const std::stop_token& stop, const connection& link) {
+    if (stop.stop_requested()) throw cancelled(link.request_went_out());
 }
 
 }  // namespace
@@ -31,9 +32,18 @@ std::u16string exchange(const std::u16string& address, const std::vector<std::u1
     register_link.send_all(request);
     const answer reply = read_answer(register_link, options.watch);
     // Decoding a large body takes a while: a stop that came meanwhile wins.
-    stop_point(options.stop);
+    stop_point(options.stop, register_link);
+    if (options.watch && options.watch->text_piece) {
+        const auto& hand_on = options.watch->text_piece;
+        text_sink out([&](std::u16string_view piece) {
+            stop_point(options.stop, register_link);
+            hand_on(piece);
+        });
+        response_text(reply, out);
+        return out.finish();
+    }
     std::u16string text = response_text(reply);
-    stop_point(options.stop);
+    stop_point(options.stop, register_link);
     return text;
 }
 

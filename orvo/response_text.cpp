@@ -12,12 +12,19 @@ constexpr int kRegisterError = 400;
 
 }  // namespace
 
-std::u16string response_text(const answer& reply) {
+void response_text(const answer& reply, text_sink& out) {
     if (reply.status >= 200 && reply.status <= 299)
-        return decode_body(reply.header_value("Content-Type"), reply.body());
+        return decode_body(reply.header_value("Content-Type"), reply.body(), out);
     if (reply.status == kRegisterError)
-        return explain_refusal(decode_body(reply.header_value("Content-Type"), reply.body()));
-    return widen_ascii(reply.status_line);
+        return out.append(
+            explain_refusal(decode_body(reply.header_value("Content-Type"), reply.body())));
+    out.append(widen_ascii(reply.status_line));
+}
+
+std::u16string response_text(const answer& reply) {
+    text_sink out;
+    response_text(reply, out);
+    return out.finish();
 }
 
 }  // namespace orvo::detail

@@ -40,8 +40,12 @@ private:
     void sale_buttonClick();
 
     // Reads the connection data as the button is pressed and runs the call
-    // off the window's thread; its answer replaces `response`.
-    void request(const register_call& call);
+    // off the window's thread; its answer replaces `response`. after_sent
+    // runs when Esc stopped the call after its request had gone out.
+    void request(const register_call& call, std::function<void()> after_sent = {});
+    // The register may have taken the sale, but its answer never came: the
+    // previous answer must not pass for this one's.
+    void sale_cancelled_after_sending();
 
     std::unique_ptr<request_runner> runner_;
 };

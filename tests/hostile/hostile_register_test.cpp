@@ -80,6 +80,13 @@ const hostile_case kCases[] = {
     {"ResetInAChunk",
      answering({action::send(kChunkedHead + "10\r\nabc"), action::pause(50ms), action::reset()}),
      kReset},
+    {"CloseInACountedBody",
+     answering({action::send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"), action::close()}),
+     kClosed},
+    {"CloseFarBeforeAHugeContentLength",
+     answering({action::send("HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\npart"),
+                action::close()}),
+     kClosed},
     {"CloseInAChunk", answering({action::send(kChunkedHead + "10\r\nabc"), action::close()}),
      kClosed},
     {"CloseBeforeTheChunkLineEnd",
@@ -151,13 +158,6 @@ TEST_F(RegisterTest, SilenceEndsAfterTheGivenWaitNotTheDefault) {
     const auto start = std::chrono::steady_clock::now();
     orvo::test::expect_failure([this] { exchange(); }, kTimedOut);
     EXPECT_LT(std::chrono::steady_clock::now() - start, orvo::detail::kIdleTimeout / 4);
-}
-
-TEST_F(RegisterTest, ContentLengthFarBeyondWhatCameIsAcceptedAsFarAsItCame) {
-    fake.script(answering(
-        {action::send("HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\npart"),
-         action::close()}));
-    EXPECT_EQ(exchange(), u"part");
 }
 
 }  // namespace

@@ -57,8 +57,6 @@ const framing_case kFramingCases[] = {
      "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", 200, "HTTP/1.1 200 OK", "hello"},
     {"content length zero", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 200,
      "HTTP/1.1 200 OK", ""},
-    {"short body accepted", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", 200,
-     "HTTP/1.1 200 OK", "abc"},
     {"read to close", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nto the end\r\n", 200,
      "HTTP/1.0 200 OK", "to the end\r\n"},
     {"read to close, empty", "HTTP/1.0 200 OK\r\n\r\n", 200, "HTTP/1.0 200 OK", ""},
@@ -158,6 +156,26 @@ TEST(AnswerReaderTest, ClosedAfterAnInterimAnswer) {
     memory_source source("HTTP/1.1 100 Continue\r\n\r\n");
     EXPECT_THROW_MSG(read_answer(source), orvo::connection_closed,
                      "Connection Closed Gracefully.");
+}
+
+// A body that ends before its framing says it does is a broken answer,
+// whichever the framing; one byte more than each of these is whole.
+TEST(AnswerReaderTest, BodyCutShortFails) {
+    const char* const cut[] = {
+        "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhell",
+        "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n",
+        "HTTP/1.1 400 Bad Request\r\nContent-Length: 3\r\n\r\n-7",
+        "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\npart",
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhell",
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n",
+        "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0",
+    };
+    for (const char* raw : cut) {
+        SCOPED_TRACE(testing::PrintToString(raw));
+        memory_source source(raw);
+        EXPECT_THROW_MSG(read_answer(source), orvo::connection_closed,
+                         "Connection Closed Gracefully.");
+    }
 }
 
 std::string head_with_line(std::size_t content_bytes) {

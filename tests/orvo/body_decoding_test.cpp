@@ -1,4 +1,6 @@
 #include "body_decoding.h"
+#include "text.h"
+#include "text_sink.h"
 
 #include <span>
 #include <string>
@@ -8,6 +10,7 @@
 namespace {
 
 using orvo::detail::decode_body;
+using orvo::detail::text_sink;
 using namespace std::string_literals;
 
 const std::string kTestUtf8 = "\xD0\xA2\xD0\xB5\xD1\x81\xD1\x82";  // "Тест"
@@ -27,11 +30,52 @@ struct decoding_case {
     std::u16string text;
 };
 
+// The text handed over in pieces of at most piece_units (one more for a
+// carried surrogate half), each checked as it comes.
+std::u16string in_pieces(const decoding_case& c, std::size_t piece_units) {
+    std::u16string joined;
+    std::size_t pieces = 0;
+    bool ended_in_pair = false;
+    text_sink out(
+        [&](std::u16string_view piece) {
+            EXPECT_FALSE(piece.empty());
+            EXPECT_LE(piece.size(), piece_units + 1);
+            EXPECT_FALSE(ended_in_pair) << "piece " << pieces << " ended inside a surrogate pair";
+            ended_in_pair = !piece.empty() && orvo::detail::is_high_surrogate(piece.back());
+            joined += piece;
+            ++pieces;
+        },
+        piece_units);
+    decode_body(c.content_type, c.body, out);
+    EXPECT_EQ(out.finish(), u"");
+    return joined;
+}
+
+// Smallest pieces move every cut over every character; the default one
+// over the large cases.
+constexpr std::size_t kPieceSizes[] = {4, 5, 7, orvo::detail::kPieceUnits};
+
 void expect_decodes(std::span<const decoding_case> cases) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decode_body(c.content_type, c.body), c.text);
+        for (const std::size_t units : kPieceSizes) {
+            SCOPED_TRACE("in pieces of " + std::to_string(units));
+            EXPECT_EQ(in_pieces(c, units), c.text);
+        }
     }
+}
+
+std::string times(std::size_t n, const std::string& bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i) out += bytes;
+    return out;
+}
+
+std::u16string times(std::size_t n, const std::u16string& text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < n; ++i) out += text;
+    return out;
 }
 
 const decoding_case kCases[] = {
@@ -218,5 +262,36 @@ const decoding_case kHtmlComments[] = {
 };
 
 TEST(BodyDecodingTest, HtmlMetaInACommentIsNoMeta) { expect_decodes(kHtmlComments); }
+
+// Texts longer than a piece, with characters of every length, stateful
+// charsets, invalid bytes and surrogate pairs where a piece may end.
+const std::size_t kOver = orvo::detail::kPieceUnits / 3 + 7;
+const decoding_case kAcrossPieces[] = {
+    {"utf-8 of every length", "text/plain; charset=utf-8",
+     times(kOver, "a\xD0\xA2\xE2\x82\xAC\xF0\x9F\x98\x80"), times(kOver, u"aТ€\U0001F600")},
+    {"utf-8 with invalid bytes", "text/plain; charset=utf-8",
+     times(kOver, "\xF0\x9F\x98x\x80\x80\x80\x80\x80\xE2\x82"),
+     times(kOver, u"\uFFFDx\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD")},
+    {"continuation bytes only", "text/plain; charset=utf-8",
+     std::string(3 * kOver, '\x80'), std::u16string(3 * kOver, u'\uFFFD')},
+    {"json that is utf-8", "application/json", times(kOver, "\xF0\x9F\x98\x80\xD0\xA2"),
+     times(kOver, u"\U0001F600Т")},
+    {"json with one invalid byte at its end", "application/json",
+     times(kOver, "\xD0\xA2") + "\xFF", times(kOver, u"\u00D0\u00A2") + u"\u00FF"},
+    {"windows-1251", "text/plain; charset=windows-1251", times(kOver, kTest1251),
+     times(kOver, u"Тест")},
+    {"utf-16 pairs", "text/plain; charset=utf-16", times(kOver, "\xD8\x3D\xDE\x00\x04\x22"s),
+     times(kOver, u"\U0001F600Т")},
+    {"utf-7, stateful", "text/plain; charset=utf-7", times(kOver, "+BCIENQRBBEI-a"),
+     times(kOver, u"Тестa")},
+    {"iso-2022-jp, stateful", "text/plain; charset=iso-2022-jp",
+     times(kOver, "\x1B$B$\"$$\x1B(Ba"), times(kOver, u"\u3042\u3044a")},
+    {"no charset", "", times(kOver, "\xE9\x80"), times(kOver, u"\u00E9\u0080")},
+    {"xml text", "text/xml", times(kOver, "\xD0<"), times(kOver, u"\uFFFD<")},
+    {"html meta", "text/html", "<head><meta charset=koi8-r></head>" + times(kOver, kTestKoi8),
+     u"<head><meta charset=koi8-r></head>" + times(kOver, u"Тест")},
+};
+
+TEST(BodyDecodingTest, TextInPiecesIsTheWholeText) { expect_decodes(kAcrossPieces); }
 
 }  // namespace

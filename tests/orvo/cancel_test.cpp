@@ -74,8 +74,9 @@ public:
         thread_ = std::jthread([this] {
             try {
                 orvo::detail::exchange(address_, fields_, options_);
-            } catch (const orvo::cancelled&) {
+            } catch (const orvo::cancelled& e) {
                 cancelled_ = true;
+                request_went_out_ = e.request_went_out();
             } catch (const std::exception& e) {
                 other_error_ = e.what();
             }
@@ -90,6 +91,7 @@ public:
         ASSERT_TRUE(done_.wait(kPromptly)) << "still running " << kPromptly.count() << " s after the stop";
         EXPECT_TRUE(cancelled_) << "ended otherwise: " << other_error_;
     }
+    bool request_went_out() const { return request_went_out_; }
 
     event request_sent_;
     event head_received_;
@@ -102,6 +104,7 @@ private:
     std::stop_source stop_;
     event done_;
     bool cancelled_ = false;
+    bool request_went_out_ = false;
     std::string other_error_;
     std::jthread thread_;
 };
@@ -122,6 +125,7 @@ struct phase_case {
     std::vector<action> script;
     std::vector<std::u16string> fields;
     moment when;
+    bool request_went_out;  // as the cancel tells it
 };
 
 void PrintTo(const phase_case& c, std::ostream* os) { *os << c.name; }
@@ -131,25 +135,30 @@ constexpr std::size_t kHugePrintUnits = 32u << 20;
 const std::vector<std::u16string> kKey = {u"key="};
 
 const phase_case kPhases[] = {
-    {"BeforeTheCall", u"127.0.0.1", ::getaddrinfo, false, {}, kKey, moment::before_the_call},
-    {"LookingUpTheName", u"register.test", held_lookup, false, {}, kKey, moment::lookup_entered},
-    {"Connecting", u"register.test", quick_lookup, true, {}, kKey, moment::lookup_entered},
+    {"BeforeTheCall", u"127.0.0.1", ::getaddrinfo, false, {}, kKey, moment::before_the_call,
+     false},
+    {"LookingUpTheName", u"register.test", held_lookup, false, {}, kKey, moment::lookup_entered,
+     false},
+    {"Connecting", u"register.test", quick_lookup, true, {}, kKey, moment::lookup_entered, false},
     {"SendingToARegisterThatDoesNotRead", u"127.0.0.1", ::getaddrinfo, false,
-     {action::pause(60s)}, {u"print=", u"key="}, moment::request_sent},
+     {action::pause(60s)}, {u"print=", u"key="}, moment::request_sent, false},
+    {"SendingToARegisterThatStoppedReading", u"127.0.0.1", ::getaddrinfo, false,
+     {action::read_part(1), action::pause(60s)}, {u"print=", u"key="}, moment::request_read,
+     true},
     {"WaitingForTheStatusLine", u"127.0.0.1", ::getaddrinfo, false,
-     {action::read_request(), action::hold()}, kKey, moment::request_read},
+     {action::read_request(), action::hold()}, kKey, moment::request_read, true},
     {"WaitingInTheHead", u"127.0.0.1", ::getaddrinfo, false,
      {action::read_request(), action::send("HTTP/1.1 200 OK\r\nContent-"), action::hold()}, kKey,
-     moment::request_read},
+     moment::request_read, true},
     {"ReadingTheBody", u"127.0.0.1", ::getaddrinfo, false,
      {action::read_request(), action::send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nabc"),
       action::hold()},
-     kKey, moment::head_received},
+     kKey, moment::head_received, true},
     {"ReadingAChunkedBody", u"127.0.0.1", ::getaddrinfo, false,
      {action::read_request(),
       action::send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nabc"),
       action::hold()},
-     kKey, moment::head_received},
+     kKey, moment::head_received, true},
 };
 
 class CancelTest : public testing::TestWithParam<phase_case> {
@@ -201,6 +210,12 @@ TEST_P(CancelTest, EndsPromptlyWithCancelled) {
     until_there(run);
     if (c.when != moment::before_the_call) run.stop();
     run.expect_cancelled_promptly();
+    // Where the register may have taken part of the request, the stop says
+    // so; a stop right after request_sent may come before or after the first
+    // byte.
+    if (c.request_went_out || c.when != moment::request_sent) {
+        EXPECT_EQ(run.request_went_out(), c.request_went_out);
+    }
     if (c.when == moment::lookup_entered) {
         EXPECT_FALSE(lookup.left.is_set() && c.lookup == held_lookup);
     }

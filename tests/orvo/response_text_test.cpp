@@ -159,4 +159,30 @@ TEST(ResponseTextTest, Refusal400WithTextBodyFails) {
                      orvo::conversion_error, "'-7\r\n' is not a valid integer value");
 }
 
+// Refusals come through pieces as they come whole: the table's text, the
+// status line, and nothing at all for a code without a text.
+TEST(ResponseTextTest, InPiecesAsWhole) {
+    const answer answers[] = {
+        make_answer(200, "HTTP/1.1 200 OK", "\xD0\xA2", "application/json"),
+        make_answer(400, "HTTP/1.1 400 Bad Request", "-7"),
+        make_answer(400, "HTTP/1.1 400 Bad Request", "-17"),
+        make_answer(404, "HTTP/1.1 404 \xD0\x9D", "body"),
+    };
+    for (const answer& a : answers) {
+        SCOPED_TRACE(a.status_line);
+        std::u16string joined;
+        std::size_t pieces = 0;
+        orvo::detail::text_sink out(
+            [&](std::u16string_view piece) {
+                joined += piece;
+                ++pieces;
+            },
+            4);
+        response_text(a, out);
+        EXPECT_EQ(out.finish(), u"");
+        EXPECT_EQ(joined, response_text(a));
+        EXPECT_EQ(pieces, (joined.size() + 3) / 4);
+    }
+}
+
 }  // namespace

@@ -1,5 +1,8 @@
 // Whole requests as the register receives them.
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -163,7 +166,6 @@ TEST_F(WireTest, AnswerReachesTheCaller) {
         {http_answer("HTTP/1.1 500 \xCE\xF8\xE8\xE1\xEA\xE0", ""),
          u"HTTP/1.1 500 \uFFFD\uFFFD\uFFFD\uFFFD\uFFFD\uFFFD"},
         {"HTTP/1.0 200 OK\r\n\r\nuntil close", u"until close"},
-        {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\ncut", u"cut"},
         {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
          "2\r\nch\r\n4\r\nunks\r\n0\r\n\r\n",
          u"chunks"},
@@ -175,6 +177,68 @@ TEST_F(WireTest, AnswerReachesTheCaller) {
         EXPECT_EQ(orvo::check_state(u"127.0.0.1", fake.port_text(), u""), c.text);
     }
     EXPECT_EQ(fake.requests().size(), std::size(cases));
+}
+
+// A body is whole at exactly its framing's length; one byte less is the
+// register's failure, not a shorter answer.
+TEST_F(WireTest, BodyIsWholeOnlyAtItsFullLength) {
+    const std::string counted = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n";
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n";
+    for (const std::string& whole : {counted + "hello", chunked + "hello\r\n0\r\n\r\n"}) {
+        SCOPED_TRACE(whole);
+        fake.answer(whole);
+        EXPECT_EQ(orvo::check_state(u"127.0.0.1", fake.port_text(), u""), u"hello");
+    }
+    for (const std::string& cut : {counted + "hell", chunked + "hell"}) {
+        SCOPED_TRACE(cut);
+        fake.answer(cut);
+        EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1", fake.port_text(), u""),
+                         orvo::connection_closed, "Connection Closed Gracefully.");
+    }
+}
+
+// With text_piece the text comes in pieces instead, and body_received gets
+// the body's bytes as they came, once, whatever the answer says.
+TEST_F(WireTest, ObserverGetsTheBodyAndTheTextInPieces) {
+    struct observed_case {
+        const char* name;
+        std::string raw;
+        std::optional<std::string> body;  // nullopt: body_received is not called
+    };
+    const std::string cyrillic_1251(200'000, '\xD2');
+    const observed_case cases[] = {
+        {"success", http_answer("HTTP/1.1 200 OK", "\xD0\xA2", "application/json"), "\xD0\xA2"},
+        {"empty success", http_answer("HTTP/1.1 200 OK", ""), ""},
+        {"large windows-1251", http_answer("HTTP/1.1 200 OK", cyrillic_1251,
+                                           "text/plain; charset=windows-1251"),
+         cyrillic_1251},
+        {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nch\r\n0\r\n\r\n",
+         "ch"},
+        {"refusal with a code", http_answer("HTTP/1.1 400 Bad Request", "-1"), "-1"},
+        {"refusal without a text", http_answer("HTTP/1.1 400 Bad Request", "-17"), "-17"},
+        {"other refusal", http_answer("HTTP/1.1 404 Not Found", "gone"), "gone"},
+        {"no body by its status", "HTTP/1.1 204 No Content\r\n\r\n", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake.answer(c.raw);
+        const std::u16string whole = orvo::check_state(u"127.0.0.1", fake.port_text(), u"");
+        std::u16string joined;
+        std::vector<std::string> bodies;
+        orvo::observer watch;
+        watch.text_piece = [&](std::u16string_view piece) {
+            EXPECT_LE(piece.size(), 64u * 1024 + 1);
+            joined += piece;
+        };
+        watch.body_received = [&](std::string_view body) { bodies.emplace_back(body); };
+        EXPECT_EQ(orvo::check_state(u"127.0.0.1", fake.port_text(), u"", {}, watch), u"");
+        EXPECT_EQ(joined, whole);
+        if (c.body) {
+            EXPECT_EQ(bodies, std::vector<std::string>{*c.body});
+        } else {
+            EXPECT_TRUE(bodies.empty());
+        }
+    }
 }
 
 TEST_F(WireTest, Refusal400WithTextFails) {

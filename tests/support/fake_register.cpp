@@ -181,6 +181,27 @@ struct fake_register::impl {
         return whole;
     }
 
+    // False when the peer closed or the deadline passed before limit bytes came.
+    bool read_part(int fd, std::uint64_t limit) {
+        std::string bytes;
+        char buffer[4096];
+        const auto deadline = clock::now() + kRequestDeadline;
+        while (bytes.size() < limit && wait(fd, POLLIN, deadline)) {
+            const std::size_t want = std::min<std::uint64_t>(sizeof buffer, limit - bytes.size());
+            ssize_t n = ::recv(fd, buffer, want, 0);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            if (n <= 0) break;
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        }
+        const bool whole = bytes.size() == limit;
+        {
+            std::lock_guard lock(mutex);
+            recorded.push_back(std::move(bytes));
+        }
+        recorded_changed.notify_all();
+        return whole;
+    }
+
     // Reads and drops input until the peer closes; false when told to stop
     // or the deadline passed first.
     bool drain(int fd, clock::time_point deadline) const {
@@ -219,6 +240,9 @@ struct fake_register::impl {
             switch (a.what) {
             case action::kind::read_request:
                 if (!read_request(fd)) return close_orderly(conn);
+                break;
+            case action::kind::read_part:
+                if (!read_part(fd, a.limit)) return close_orderly(conn);
                 break;
             case action::kind::send:
                 send_all(fd, a.bytes);

@@ -15,6 +15,7 @@ struct action {
         read_request,  // read one whole request (head and Content-Length body) and record it;
                        // one that is not whole within kRequestDeadline is recorded as it
                        // came and the connection closed
+        read_part,     // read the first limit bytes of a request, record them, read no more
         send,          // send bytes at once
         drip,          // send bytes one at a time, pause between them
         pause,         // wait
@@ -29,6 +30,7 @@ struct action {
     std::uint64_t limit = 0;
 
     static action read_request() { return {kind::read_request, {}}; }
+    static action read_part(std::uint64_t limit) { return {kind::read_part, {}, {}, limit}; }
     static action send(std::string b) { return {kind::send, std::move(b)}; }
     static action drip(std::string b, std::chrono::milliseconds gap) {
         return {kind::drip, std::move(b), gap};

@@ -58,7 +58,13 @@ public:
 // The caller asked the call to stop: "Operation cancelled".
 class cancelled : public error {
 public:
-    cancelled();
+    explicit cancelled(bool request_went_out = false);
+    // Whether any byte of the request had reached the connection when the
+    // call stopped: the register may then have acted on the request.
+    bool request_went_out() const noexcept { return request_went_out_; }
+
+private:
+    bool request_went_out_;
 };
 
 }  // namespace orvo

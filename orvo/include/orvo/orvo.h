@@ -44,7 +44,23 @@ struct observer {
     // Body bytes received so far, and their total when the register sent a
     // Content-Length; at least once when the body begins and when it ends.
     std::function<void(std::uint64_t received, std::optional<std::uint64_t> total)> body_progress;
+    // The answer's whole body as it came, before any decoding, once it is
+    // complete: for a success and a refusal alike, also when empty; not for
+    // an answer whose status carries no body (1xx, 204, 304).
+    std::function<void(std::string_view body)> body_received;
+    // When set, the response text comes through here instead, in order, in
+    // pieces of at most 64 Ki code units (one more when a surrogate pair
+    // would be split), never empty and never between the halves of a pair;
+    // the call then returns an empty text. The pieces together are exactly
+    // the text the call returns without it.
+    std::function<void(std::u16string_view piece)> text_piece;
 };
+
+// A sale stopped after its request went out may have been registered: the
+// warning the user gets then, in UTF-8.
+inline constexpr std::string_view kSaleCancelledWarning =
+    "The sale was cancelled after its request was sent. The register may have registered it: "
+    "check the shift's sales before sending it again.";
 
 using text = std::u16string;
 
