@@ -49,6 +49,8 @@ if(ORVO_BUILD_WINDOW)
     ${CMAKE_INSTALL_MANDIR}/man1 console)
   orvo_install_compressed(${CMAKE_CURRENT_LIST_DIR}/changelog.in changelog
     ${CMAKE_INSTALL_DATAROOTDIR}/doc/orvo-console console)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/orvo-console COMPONENT console)
   list(APPEND CPACK_COMPONENTS_ALL console)
 endif()
 
@@ -58,6 +60,8 @@ if(ORVO_BUILD_CLI)
     ${CMAKE_INSTALL_MANDIR}/man1 cli)
   orvo_install_compressed(${CMAKE_CURRENT_LIST_DIR}/changelog.in changelog
     ${CMAKE_INSTALL_DATAROOTDIR}/doc/orvo-cli cli)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/orvo-cli COMPONENT cli)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/cli/orvo.bash-completion
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
     RENAME orvo COMPONENT cli)
