@@ -68,6 +68,10 @@ if(ORVO_BUILD_CLI)
   list(APPEND CPACK_COMPONENTS_ALL cli)
 endif()
 
+if(ORVO_BUILD_REGISTER)
+  install(TARGETS orvo-register RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT register)
+endif()
+
 add_custom_target(orvo_package_docs ALL DEPENDS ${ORVO_PACKAGE_DOCS})
 
 set(CPACK_PACKAGE_NAME orvo-console)
