@@ -35,9 +35,15 @@ TEST(StandinProcessTest, FirstLineNamesTheAddress) {
     standin_process v4({"--port", "0"});
     EXPECT_TRUE(std::regex_match(v4.first_line(), std::regex(R"(Listening on http://127\.0\.0\.1:[1-9][0-9]*/)")))
         << v4.first_line();
+    const int probe = ::socket(AF_INET6, SOCK_STREAM, 0);
+    sockaddr_in6 loopback{};
+    loopback.sin6_family = AF_INET6;
+    loopback.sin6_addr = in6addr_loopback;
+    const bool has_v6 = probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback) == 0;
+    ::close(probe);
+    if (!has_v6) GTEST_SKIP() << "no IPv6 loopback here";
     standin_process v6({"--listen", "::1", "--port", "0"});
     const std::string line = v6.first_line();
-    if (line.empty()) GTEST_SKIP() << "no IPv6 loopback here";
     EXPECT_TRUE(std::regex_match(line, std::regex(R"(Listening on http://\[::1\]:[1-9][0-9]*/)"))) << line;
     EXPECT_EQ(status_of(raw_exchange(v6.port(), form_post("/apicheck", "key="), 10s, "::1").bytes), 200);
 }
