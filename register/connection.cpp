@@ -149,6 +149,7 @@ void connection::on_read_failure(error_code ec) {
 
 void connection::answer_request() {
     phase_ = phase::answering;
+    request_whole_ = true;
     record_.time = std::chrono::system_clock::now();
     answer a;
     try {
@@ -290,8 +291,11 @@ void connection::record_exchange(std::uint64_t bytes) {
 // take the answer with it: the rest is read and dropped, for a bounded time.
 void connection::linger() {
     if (phase_ == phase::closed) return;
-    phase_ = phase::lingering;
     error_code ec;
+    // A request read whole with nothing after it: close at once, as a server
+    // without a lingering close does.
+    if (request_whole_ && buffer_.size() == 0 && socket_.available(ec) == 0 && !ec) return close();
+    phase_ = phase::lingering;
     socket_.shutdown(net::socket_base::shutdown_send, ec);
     timer_.expires_after(kLingerTime);
     timer_.async_wait([self = shared_from_this()](error_code wait_ec) {

@@ -107,6 +107,7 @@ private:
     std::string raw_;
     std::size_t raw_sent_ = 0;
     bool recorded_ = false;
+    bool request_whole_ = false;  // read to its end, nothing refused early
     char drain_[4096];
 };
 
