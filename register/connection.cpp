@@ -24,6 +24,7 @@ using namespace std::chrono_literals;
 
 // Room for the head and the body's pieces as they pass into the parser.
 constexpr std::size_t kBufferLimit = 64 * 1024;
+constexpr std::size_t kReadSize = 8 * 1024;
 // How long a closed answer waits for the client's end of the connection.
 constexpr auto kLingerTime = 2s;
 // curl waits a second for this before it sends a larger body.
@@ -71,20 +72,42 @@ connection::~connection() { context_.connections.remove(this); }
 
 void connection::start() {
     parser_.emplace();
+    // Beast bounds the request line and the header lines apart; the head as
+    // a whole is counted in read_head.
     parser_->header_limit(static_cast<std::uint32_t>(kHeadLimit));
     parser_->body_limit(kBodyLimit);
-    http::async_read_header(socket_, buffer_, *parser_,
-                            [self = shared_from_this()](error_code ec, std::size_t) {
-                                self->on_head(ec);
+    read_head();
+}
+
+void connection::read_head() {
+    socket_.async_read_some(buffer_.prepare(kReadSize),
+                            [self = shared_from_this()](error_code ec, std::size_t n) {
+                                self->on_head_bytes(ec, n);
                             });
+}
+
+void connection::on_head_bytes(error_code ec, std::size_t n) {
+    if (ec == net::error::eof && (head_bytes_ > 0 || buffer_.size() > 0))
+        return on_read_failure(http::error::partial_message);
+    if (ec) return close();
+    buffer_.commit(n);
+    error_code parse_ec;
+    const std::size_t used = parser_->put(buffer_.data(), parse_ec);
+    buffer_.consume(used);
+    head_bytes_ += used;
+    if (parse_ec && parse_ec != http::error::need_more) return on_read_failure(parse_ec);
+    // Until the head ends, every byte received is the head's.
+    const std::size_t head = parser_->is_header_done() ? head_bytes_ : head_bytes_ + buffer_.size();
+    if (head > kHeadLimit) return on_read_failure(http::error::header_limit);
+    if (!parser_->is_header_done()) return read_head();
+    on_head();
 }
 
 void connection::stop_unless_answering() {
     if (phase_ != phase::answering) close();
 }
 
-void connection::on_head(error_code ec) {
-    if (ec) return on_read_failure(ec);
+void connection::on_head() {
     if (!parser_->is_done() &&
         boost::beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
         net::async_write(socket_, net::buffer(kContinue.data(), kContinue.size()),
@@ -126,6 +149,7 @@ void connection::on_read_failure(error_code ec) {
 
 void connection::answer_request() {
     phase_ = phase::answering;
+    request_whole_ = true;
     record_.time = std::chrono::system_clock::now();
     answer a;
     try {
@@ -195,6 +219,7 @@ void connection::send(answer a) {
 }
 
 void connection::send_ordinary(answer a) {
+    record_.status = a.status;
     response_ = ordinary_response(std::move(a));
     http::async_write(socket_, response_,
                       [self = shared_from_this()](error_code ec, std::size_t bytes) {
@@ -266,8 +291,11 @@ void connection::record_exchange(std::uint64_t bytes) {
 // take the answer with it: the rest is read and dropped, for a bounded time.
 void connection::linger() {
     if (phase_ == phase::closed) return;
-    phase_ = phase::lingering;
     error_code ec;
+    // A request read whole with nothing after it: close at once, as a server
+    // without a lingering close does.
+    if (request_whole_ && buffer_.size() == 0 && socket_.available(ec) == 0 && !ec) return close();
+    phase_ = phase::lingering;
     socket_.shutdown(net::socket_base::shutdown_send, ec);
     timer_.expires_after(kLingerTime);
     timer_.async_wait([self = shared_from_this()](error_code wait_ec) {

@@ -69,7 +69,9 @@ public:
 private:
     using error_code = boost::system::error_code;
 
-    void on_head(error_code ec);
+    void read_head();
+    void on_head_bytes(error_code ec, std::size_t n);
+    void on_head();
     void read_body();
     void on_request(error_code ec);
     void on_read_failure(error_code ec);
@@ -95,6 +97,7 @@ private:
     boost::asio::ip::address peer_;
     phase phase_ = phase::reading;
     boost::beast::flat_buffer buffer_;
+    std::size_t head_bytes_ = 0;  // taken by the parser so far
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     exchange_record record_;
     std::optional<fault_rule> fault_;
@@ -104,6 +107,7 @@ private:
     std::string raw_;
     std::size_t raw_sent_ = 0;
     bool recorded_ = false;
+    bool request_whole_ = false;  // read to its end, nothing refused early
     char drain_[4096];
 };
 

@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <optional>
 
 #include <boost/asio/io_context.hpp>
@@ -69,7 +70,16 @@ int serve(const settings& s) {
     }
     log.listening(listener->url());
     listener->start();
-    io.run();
+    // A failure inside one exchange (out of memory, say) ends that exchange,
+    // not the stand-in.
+    for (;;) {
+        try {
+            io.run();
+            break;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orvo-register: %s\n", e.what());
+        }
+    }
     connections.stop_watching();
     log.stopped();
     return 0;

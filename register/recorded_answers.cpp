@@ -49,8 +49,11 @@ std::optional<std::string> recorded_answers::find(std::string_view path) const {
         throw refused_path("'" + std::string(path) + "': " + std::strerror(errno));
     }
     struct stat info {};
-    if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        throw refused_path("'" + std::string(path) + "' is no regular file");
+    if (::fstat(file.get(), &info) != 0)
+        throw refused_path("'" + std::string(path) + "': " + std::strerror(errno));
+    // dump/table/shifts is a folder once a shift's sales are recorded.
+    if (S_ISDIR(info.st_mode)) return std::nullopt;
+    if (!S_ISREG(info.st_mode)) throw refused_path("'" + std::string(path) + "' is no regular file");
     const int flags = ::fcntl(file.get(), F_GETFL);
     ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
     return read_all(file.get());

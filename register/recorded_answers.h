@@ -24,7 +24,8 @@ public:
     explicit recorded_answers(const std::string& dir);
 
     // The bytes recorded for path (relative, "dump/table/items"); nothing when
-    // none is; refused_path when it would leave DIR or names no regular file.
+    // none is (or a folder is); refused_path when it would leave DIR or names
+    // no regular file.
     std::optional<std::string> find(std::string_view path) const;
 
 private:
