@@ -2,9 +2,10 @@
 //   throughput   check_state with 1 and with 16 concurrent clients, each a
 //                blocking POSIX client (a connection per request): requests a
 //                second and the 99th percentile of one request's time; ours is
-//                orvo-register -q, the peer bench's loopback_server (one
-//                thread, one connection at a time, no parsing beyond the
-//                length) sending the very bytes ours answered
+//                orvo-register -q, the peer bench's loopback_server in a
+//                process of its own (one thread, one connection at a time,
+//                no parsing beyond the length) sending the very bytes ours
+//                answered
 //   idle         1,000 connections that never finish their head: a new
 //                client's check_state (median) beside the same before they
 //                were opened, and ours' resident memory beside its memory
@@ -91,6 +92,38 @@ private:
     std::uint16_t port_ = 0;
 };
 
+// The bare server in a process of its own, as the stand-in is: both pay the
+// same switches between processes.
+class bare_process {
+public:
+    explicit bare_process(const std::string& answer) {
+        int channel[2];
+        if (::pipe(channel) != 0) throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ < 0) throw std::runtime_error("fork");
+        if (pid_ == 0) {
+            ::close(channel[0]);
+            const loopback_server server{answer};
+            const std::uint16_t port = server.port();
+            if (::write(channel[1], &port, sizeof port) != sizeof port) ::_exit(1);
+            for (;;) ::pause();
+        }
+        ::close(channel[1]);
+        if (::read(channel[0], &port_, sizeof port_) != sizeof port_) port_ = 0;
+        ::close(channel[0]);
+        if (port_ == 0) throw std::runtime_error("the bare server did not start");
+    }
+    ~bare_process() {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    std::uint16_t port() const { return port_; }
+
+private:
+    pid_t pid_ = -1;
+    std::uint16_t port_ = 0;
+};
+
 std::string check_state_request(std::uint16_t port) {
     const std::string digits = std::to_string(port);
     const auto parts = orvo::detail::split_address(u"http://127.0.0.1:" +
@@ -131,7 +164,7 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-void throughput_figures(const standin& ours, const loopback_server& bare) {
+void throughput_figures(const standin& ours, const bare_process& bare) {
     for (const int clients : {1, kConcurrentClients}) {
         const int per_client = clients == 1 ? kSingleRequests : kRequestsPerClient;
         std::vector<double> ours_rate, bare_rate, ours_p99, bare_p99;
@@ -207,7 +240,7 @@ int main() {
         const standin ours;
         const std::string request = check_state_request(ours.port());
         const bare_answer first = bare_exchange(ours.port(), request);
-        const loopback_server bare{std::string(first.view())};
+        const bare_process bare{std::string(first.view())};
         const bare_answer again = bare_exchange(bare.port(), check_state_request(bare.port()));
         if (again.view() != first.view() || first.view().find("200 OK") == std::string_view::npos) {
             std::fprintf(stderr, "register: the bare server's answer differs from ours\n");

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "api_paths.h"
+#include "refusal_codes.h"
 #include "example_tables.h"
 
 namespace orvo::standin {
@@ -40,22 +41,22 @@ api_service::api_service(std::string key, std::optional<recorded_answers> data)
 
 api_result api_service::respond(const api_request& request) {
     const std::optional<route> found = find_route(request.target);
-    if (!found || request.method != "POST") return {refusal("-8"), {}, {}};
+    if (!found || request.method != "POST") return {refusal(code::bad_method), {}, {}};
     const std::string* key = field(request.fields, "key");
-    if (!key || !same_key(*key, key_)) return {refusal("-1"), {}, {}};
+    if (!key || !same_key(*key, key_)) return {refusal(code::wrong_key), {}, {}};
     if (found->what == api_path::sale) return sale(request);
     return {table(*found), {}, {}};
 }
 
 api_result api_service::sale(const api_request& request) {
-    if (state_.registering()) return {refusal("-2"), {}, {}};
+    if (state_.registering()) return {refusal(code::registering), {}, {}};
     const std::string* sale = field(request.fields, "sale");
     const std::string* cash = field(request.fields, "cash");
-    if (!sale || !cash) return {refusal("-7"), {}, {}};
+    if (!sale || !cash) return {refusal(code::bad_request), {}, {}};
     const auto sum = amount(*sale);
     const auto paid = amount(*cash);
-    if (!sum || !paid) return {refusal("-9"), {}, {}};
-    if (*paid < *sum) return {refusal("-10"), {}, {}};
+    if (!sum || !paid) return {refusal(code::not_digits), {}, {}};
+    if (*paid < *sum) return {refusal(code::cash_short), {}, {}};
     const std::string* print = field(request.fields, "print");
     const sale_record& recorded = state_.record_sale(*sum, *paid, print ? *print : "");
     api_result result{json_answer(sale_answer_json(recorded)), register_state::registration(state_),
@@ -83,10 +84,10 @@ answer api_service::table(const route& found) {
     case api_path::shift_sales: return json_answer(state_.sales_json(found.number));
     case api_path::transaction:
         if (auto t = state_.transaction_json(found.number)) return json_answer(std::move(*t));
-        return refusal("-7");
+        return refusal(code::bad_request);
     case api_path::sale: break;
     }
-    return refusal("-8");
+    return refusal(code::bad_method);
 }
 
 }  // namespace orvo::standin

@@ -13,6 +13,7 @@
 #include <orvo/errors.h>
 
 #include "api_paths.h"
+#include "refusal_codes.h"
 #include "control_path.h"
 
 namespace orvo::standin {
@@ -144,7 +145,7 @@ void connection::on_read_failure(error_code ec) {
         record_.target = std::string(parser_->get().target());
     }
     parser_.reset();
-    send_ordinary(refusal("-7"));
+    send_ordinary(refusal(code::bad_request));
 }
 
 void connection::answer_request() {
@@ -155,7 +156,7 @@ void connection::answer_request() {
     try {
         a = make_answer();
     } catch (const orvo::error&) {  // a form that does not decode
-        a = refusal("-7");
+        a = refusal(code::bad_request);
     } catch (const std::exception&) {
         a = status_page(500);
     }

@@ -18,7 +18,8 @@ using namespace orvo::test;
 namespace fs = std::filesystem;
 
 const std::string kKeyField = "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87";
-const std::string kRecorded = std::string("[{\"id\":7,\"name\":\"Квас\"}]\r\n\0\xff", 35);
+const char kRecordedBytes[] = "[{\"id\":7,\"name\":\"Квас\"}]\r\n\0\xff";
+const std::string kRecorded(kRecordedBytes, sizeof kRecordedBytes - 1);
 
 class StandinDataTest : public ::testing::Test {
 protected:

@@ -249,7 +249,7 @@ TEST(StandinProcessTest, AnswersCurl) {
     const std::string base = "http://127.0.0.1:" + std::to_string(p.port()) + "/";
     EXPECT_NE(run_curl("-d key=demo " + base + "apicheck").find("ККМ готова к работе"), std::string::npos);
     EXPECT_EQ(run_curl("-d key=nope " + base + "apicheck"), "-1");
-    // A body over 1 KiB makes curl ask for 100-continue first.
+    // A sale with a long print text, its fields as curl joins them.
     const std::string print(3000, 'x');
     EXPECT_NE(run_curl("-d sale=5 -d cash=7 -d print=" + print + " -d key=demo " + base + "api/")
                   .find("\"change\":2"),
