@@ -85,6 +85,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 // stopped and its worker joined before the controls go.
 TForm1::~TForm1() = default;
 
+void TForm1::fill_connection(const connection_fields& fields)
+{
+    if (fields.host)
+        orvo_ip->setText(*fields.host);
+    if (fields.port)
+        orvo_port->setText(*fields.port);
+    if (fields.key)
+        orvo_api_key->setText(*fields.key);
+}
+
 void TForm1::check_state_buttonClick() { request(keyed(orvo::check_state)); }
 void TForm1::get_catalogs_buttonClick() { request(keyed(orvo::get_catalogs)); }
 void TForm1::get_items_buttonClick() { request(keyed(orvo::get_items)); }

@@ -10,6 +10,7 @@
 #include <memory>
 #include <stop_token>
 
+#include "connection_fields.h"
 #include "ui_Unit1.h"
 
 class request_runner;
@@ -20,6 +21,9 @@ class TForm1 : public QWidget, private Ui::TForm1 {
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // Puts the register's connection data given at start into its fields.
+    void fill_connection(const connection_fields& fields);
 
 private:
     // An operation with its own inputs read, waiting for the register's
