@@ -4,7 +4,7 @@
 Usage: table.py RUN ...
 Each RUN is one run of a benchmark program: a .json file is Google
 Benchmark's output of exchange_bench (medians are used), any other file holds
-the "name value" lines of one window_bench run.
+the "name value" lines of one window_bench or cli_bench run.
 A figure measured in several runs gets a ratio per run; its goal counts as
 met only when it holds in most of them.
 """
@@ -13,8 +13,9 @@ import statistics
 import sys
 
 # figure, ours, peer, goal, how the goal bounds: "ratio" (ours over peer at
-# most the goal), "under" or "at most" (ours itself; peer None: none beside
-# it); goal None: shown for comparison only.
+# most the goal), "ratio at least" (ours over peer at least the goal, for
+# rates), "under" or "at most" (ours itself; peer None: none beside it);
+# goal None: shown for comparison only.
 FIGURES = [
     ("check_state vs bare POSIX client", "request/ours", "request/bare", 1.10, "ratio"),
     ("check_state vs libcurl (fresh handle)", "request/ours", "request/curl", None, "ratio"),
@@ -46,10 +47,30 @@ FIGURES = [
      "window/handoff/ours", "window/handoff/direct", 1.10, "ratio"),
     ("window: check_state through the window vs the call on a bare worker",
      "window/handoff/ours", "window/handoff/bare_worker", 1.10, "ratio"),
+    # 1.5 x the 64 MiB body + 32 MiB.
+    ("orvo: 64 MiB UTF-8 answer, peak resident vs curl", "cli/memory_utf8/ours",
+     "cli/memory_utf8/curl", 128, "under"),
+    ("orvo: 64 MiB windows-1251 answer, peak resident vs curl", "cli/memory_windows1251/ours",
+     "cli/memory_windows1251/curl", 128, "under"),
+    ("orvo: 64 MiB answer without charset, peak resident vs curl", "cli/memory_no_charset/ours",
+     "cli/memory_no_charset/curl", 128, "under"),
+    ("register: check_state req/s, 1 client, vs bare server", "register/rps1/ours", "register/rps1/bare",
+     0.5, "ratio at least"),
+    ("register: check_state req/s, 16 clients, vs bare server", "register/rps16/ours",
+     "register/rps16/bare", 0.5, "ratio at least"),
+    ("register: p99, 1 client (peer: bare server)", "register/p99_1/ours", "register/p99_1/bare",
+     None, "ratio"),
+    ("register: p99, 16 clients (peer: bare server)", "register/p99_16/ours", "register/p99_16/bare",
+     5e3, "at most"),
+    ("register: new client with 1,000 idle (peer: none idle)", "register/idle/ours",
+     "register/idle/bare", 5e3, "at most"),
+    ("register: memory with 1,000 idle (peer: none idle)", "register/memory/ours",
+     "register/memory/bare", 64, "under"),
 ]
 
 # Figures whose values are not times.
-UNITS = {"window/memory/": "B/char"}
+UNITS = {"window/memory/": "B/char", "cli/memory_": "MiB", "register/rps": "req/s",
+         "register/memory/": "MB"}
 
 
 def exchange_values(path):
@@ -90,6 +111,8 @@ def row(figure, ours, peer, goal, bound, runs):
         goal_text = "-"
     elif bound == "ratio":
         goal_text = f"{goal:.2f}"
+    elif bound == "ratio at least":
+        goal_text = f">= {goal:.2f}"
     else:
         goal_text = ("< " if bound == "under" else "<= ") + shown(ours, goal)
     ours_runs = runs_of(ours, runs)
@@ -99,12 +122,13 @@ def row(figure, ours, peer, goal, bound, runs):
     if any(v is None for v in ours_runs + peer_runs):
         return (figure, "-", "-", "-", "-", goal_text, "void")
     ratios = [o / p for o, p in zip(ours_runs, peer_runs)]
-    checked = ratios if bound == "ratio" else ours_runs
+    checked = ratios if bound.startswith("ratio") else ours_runs
     per_run = " ".join(f"{r:.2f}" for r in ratios) if peer else "-"
     if goal is None:
         met = "-"
     else:
-        held = sum(1 for v in checked if (v < goal if bound == "under" else v <= goal))
+        held = sum(1 for v in checked if (v < goal if bound == "under" else
+                                          v >= goal if bound == "ratio at least" else v <= goal))
         verdict = "yes" if held * 2 > len(checked) else "NO"
         met = f"{verdict} ({held} of {len(checked)})"
     return (figure, shown(ours, statistics.median(ours_runs)),

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <algorithm>
+#include <sstream>
 #include <utility>
 #include <vector>
 
@@ -17,9 +18,12 @@ constexpr const char* kDescription =
 constexpr const char* kFooter =
     "Options may also follow the command; the environment variables ORVO_HOST, ORVO_PORT and\n"
     "ORVO_KEY stand in for options not given.\n"
+    "Each wait for the register to take or send a byte ends after 60 seconds, but a register\n"
+    "that drips its answer holds the request longer and connecting waits as long as the\n"
+    "system does: --max-time and --connect-timeout bound them.\n"
     "Exit status: 0 answered with a 2xx status, 1 refused (the answer is still printed),\n"
-    "2 failed (no connection, an answer that cannot be explained), 64 usage error,\n"
-    "130 interrupted by Ctrl-C.";
+    "2 failed (no connection, a time limit, an answer that cannot be explained),\n"
+    "64 usage error, 130 interrupted by Ctrl-C, 141 standard output closed (SIGPIPE).";
 
 // CLI11 takes "--key=" as "--key" followed by the next argument as its value;
 // "--key=" means an empty value, as "--key ''" does.
@@ -43,18 +47,27 @@ std::vector<std::string> split_empty_values(int argc, const char* const* argv) {
 }
 
 void add_connection_options(CLI::App& app, arguments& a) {
-    app.add_option("--host", a.host, "The register's address (or ORVO_HOST); required")
+    app.add_option("--host", a.host,
+                   "The register's name or IP address, without a port (or ORVO_HOST); required")
         ->type_name("HOST");
-    app.add_option("--port", a.port, "Its web API's port (or ORVO_PORT; default 8080)")
+    app.add_option("--port", a.port,
+                   "Its web API's port, 1 to 65535 (or ORVO_PORT; default 8080)")
         ->type_name("PORT");
     CLI::Option* key =
         app.add_option("--key", a.key, "The web-API key (or ORVO_KEY; default empty)")
             ->type_name("KEY");
-    app.add_option("--key-file", a.key_file, "Read the key from the first line of FILE")
+    app.add_option("--key-file", a.key_file,
+                   "Read the key from the first line of FILE (at most 64 KiB)")
         ->type_name("FILE")
         ->excludes(key);
+    app.add_option("--max-time", a.max_time,
+                   "Fail when the whole exchange takes longer than SECONDS (decimals allowed)")
+        ->type_name("SECONDS");
+    app.add_option("--connect-timeout", a.connect_timeout,
+                   "Fail when the name lookup and connect take longer than SECONDS")
+        ->type_name("SECONDS");
     app.add_flag("-v,--verbose", a.verbose,
-                 "Show the exchange on standard error, the key as ***");
+                 "Show the exchange on standard error, the key as ***, a refusal's body");
     app.add_flag("--show-key", a.show_key, "Show the key's value in the --verbose output");
 }
 
@@ -91,9 +104,17 @@ operation chosen_command(const CLI::App& app, const command_apps& commands) {
     return chosen->second;
 }
 
+// CLI11 writes the help itself; the caller writes it out, and so learns
+// when standard output cannot take it.
+help_text help_of(const CLI::App& app, const CLI::Error& asked) {
+    std::ostringstream text, ignored;
+    app.exit(asked, text, ignored);
+    return {text.str()};
+}
+
 }  // namespace
 
-std::optional<arguments> parse_command_line(int argc, const char* const* argv) {
+std::variant<arguments, help_text> parse_command_line(int argc, const char* const* argv) {
     arguments a;
     CLI::App app{kDescription, "orvo"};
     app.get_formatter()->label("SUBCOMMAND", "COMMAND");
@@ -121,11 +142,9 @@ std::optional<arguments> parse_command_line(int argc, const char* const* argv) {
     try {
         app.parse(args);
     } catch (const CLI::CallForHelp& e) {
-        app.exit(e);
-        return std::nullopt;
+        return help_of(app, e);
     } catch (const CLI::CallForVersion& e) {
-        app.exit(e);
-        return std::nullopt;
+        return help_of(app, e);
     } catch (const CLI::ParseError& e) {
         throw usage_error(e.what());
     }

@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "commands.h"
 
@@ -20,12 +21,19 @@ struct arguments {
     std::optional<std::string> print;
     std::optional<std::string> print_file;
     std::optional<std::string> width;
+    std::optional<std::string> max_time;
+    std::optional<std::string> connect_timeout;
     bool verbose = false;
     bool show_key = false;
 };
 
-// Nothing when --help or --version was asked for and answered on standard
-// output. Anything that does not parse is a usage_error.
-std::optional<arguments> parse_command_line(int argc, const char* const* argv);
+// What --help or --version asked for, for standard output.
+struct help_text {
+    std::string text;
+};
+
+// The arguments, or the help or version text when one was asked for.
+// Anything that does not parse is a usage_error.
+std::variant<arguments, help_text> parse_command_line(int argc, const char* const* argv);
 
 }  // namespace orvo::cli

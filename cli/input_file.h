@@ -1,6 +1,7 @@
 // The files a command line names: a key file or a print file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -9,5 +10,11 @@ namespace orvo::cli {
 // The whole content of path, byte for byte; "-" is standard input. A file
 // that cannot be read is a usage error naming option and path.
 std::string read_input(const std::string& path, std::string_view option);
+
+// The first line of path (up to LF, CR LF or CR) without its line break,
+// reading no further than needed; "-" is standard input. A first line
+// longer than limit bytes is a usage error, so that an endless file
+// (/dev/zero) ends the program at once.
+std::string read_first_line(const std::string& path, std::string_view option, std::size_t limit);
 
 }  // namespace orvo::cli

@@ -6,6 +6,7 @@
 
 #include "input_file.h"
 #include "line_breaks.h"
+#include "register_address.h"
 #include "usage_error.h"
 #include "utf8.h"
 
@@ -25,19 +26,46 @@ std::optional<std::string> environment(const char* name) {
     return value;
 }
 
-// The option, else its environment variable, else the default; the text is
-// checked under the name it came from.
+struct named_setting {
+    std::string value;
+    std::string_view source;  // the option or variable it came from
+};
+
+// The option, else its environment variable; nothing when neither is set.
+std::optional<named_setting> raw_setting(const std::optional<std::string>& option,
+                                         std::string_view option_name, const char* variable) {
+    if (option) return named_setting{*option, option_name};
+    if (std::optional<std::string> value = environment(variable))
+        return named_setting{*std::move(value), variable};
+    return std::nullopt;
+}
+
+// The same as a text, checked under the name it came from.
 std::optional<std::u16string> setting(const std::optional<std::string>& option,
                                       std::string_view option_name, const char* variable) {
-    if (option) return text_of(*option, option_name);
-    if (std::optional<std::string> value = environment(variable)) return text_of(*value, variable);
+    if (std::optional<named_setting> s = raw_setting(option, option_name, variable))
+        return text_of(s->value, s->source);
     return std::nullopt;
+}
+
+std::u16string host_of(const arguments& given) {
+    std::optional<named_setting> host = raw_setting(given.host, "--host", "ORVO_HOST");
+    if (!host) throw usage_error("no register address: give --host HOST or set ORVO_HOST");
+    text_of(host->value, host->source);  // text that is not UTF-8 is told as such first
+    return text_of(checked_host(host->value, host->source), host->source);
+}
+
+std::u16string port_of(const arguments& given) {
+    std::optional<named_setting> port = raw_setting(given.port, "--port", "ORVO_PORT");
+    if (!port) return u"8080";
+    std::u16string text = text_of(port->value, port->source);
+    check_port(port->value, port->source);
+    return text;
 }
 
 std::u16string key_of(const arguments& given) {
     if (given.key_file) {
-        const std::string content = read_input(*given.key_file, "--key-file");
-        return text_of(first_line(content), "--key-file");
+        return text_of(read_first_line(*given.key_file, "--key-file", kKeyLineLimit), "--key-file");
     }
     return setting(given.key, "--key", "ORVO_KEY").value_or(u"");
 }
@@ -70,19 +98,24 @@ invocation make_invocation(const arguments& given) {
         throw usage_error("--key-file and --print-file cannot both read standard input");
     invocation run;
     run.what = given.what;
-    std::optional<std::u16string> host = setting(given.host, "--host", "ORVO_HOST");
-    if (!host) throw usage_error("no register address: give --host HOST or set ORVO_HOST");
-    run.host = *std::move(host);
-    run.port = setting(given.port, "--port", "ORVO_PORT").value_or(u"8080");
+    run.host = host_of(given);
+    run.port = port_of(given);
     run.key = key_of(given);
     run.operand = text_of(given.operand, given.what == operation::transaction ? "ID" : "SHIFT");
     run.sale = text_of(given.sale, "--sale");
     run.cash = text_of(given.cash, "--cash");
     run.width = width_of(given.width);
     run.print = print_of(given);
+    if (given.max_time) run.limits.whole = parse_time_limit(*given.max_time, "--max-time");
+    if (given.connect_timeout)
+        run.limits.connect = parse_time_limit(*given.connect_timeout, "--connect-timeout");
     run.verbose = given.verbose;
     run.show_key = given.show_key;
     return run;
+}
+
+std::string shown_address(const invocation& run) {
+    return encode_utf8(run.host) + ":" + encode_utf8(run.port);
 }
 
 }  // namespace orvo::cli

@@ -17,8 +17,4 @@ std::u16string with_crlf_breaks(std::u16string_view text) {
     return result;
 }
 
-std::string_view first_line(std::string_view text) {
-    return text.substr(0, text.find_first_of("\r\n"));
-}
-
 }  // namespace orvo::cli

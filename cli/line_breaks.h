@@ -10,7 +10,4 @@ namespace orvo::cli {
 // keeps a final CR LF.
 std::u16string with_crlf_breaks(std::u16string_view text);
 
-// The text up to its first line break (LF, CR LF or CR).
-std::string_view first_line(std::string_view text);
-
 }  // namespace orvo::cli

@@ -1,14 +1,20 @@
 // orvo: the client's operations from a terminal and from scripts.
+#include <unistd.h>
+
 #include <exception>
-#include <iostream>
 #include <optional>
+#include <system_error>
+#include <variant>
 
 #include <orvo/errors.h>
+#include <orvo/orvo.h>
 
 #include "command_line.h"
+#include "deadline_watch.h"
 #include "exit_status.h"
 #include "interrupt_watch.h"
 #include "invocation.h"
+#include "long_message.h"
 #include "output.h"
 #include "run_command.h"
 #include "usage_error.h"
@@ -17,46 +23,95 @@ namespace {
 
 using namespace orvo::cli;
 
-// Reading the command line and its files (standard input too) happens before
-// Ctrl-C is taken over: until then it ends the program as usual.
-std::optional<invocation> read_invocation(int argc, const char* const* argv) {
-    std::optional<arguments> given = parse_command_line(argc, argv);
-    if (!given) return std::nullopt;
-    return make_invocation(*given);
+// The standard streams as the program writes to them.
+struct streams {
+    standard_stream out{STDOUT_FILENO};
+    standard_stream err{STDERR_FILENO};
+};
+
+bool is_success(const outcome& answer) {
+    return !answer.status || (*answer.status >= 200 && *answer.status <= 299);
 }
 
-int run(const invocation& call) {
+// A script that reads only the exit status still finds the reason on
+// standard error, even where the explanation is empty.
+void report_refusal(const streams& io, const outcome& answer) {
+    if (answer.status == 400) report(io.err, "refused with code " + answer.body);
+    else report(io.err, "refused: " + answer.status_line);
+}
+
+std::string limit_message(const time_limit& limit) {
+    if (limit.option == "--connect-timeout")
+        return "not connected within " + limit.shown + " s (--connect-timeout)";
+    return "no whole answer within " + limit.shown + " s (--max-time)";
+}
+
+// Ctrl-C is silent, a limit names itself; a sale whose request went out may
+// have been registered all the same.
+int report_stop(const invocation& call, const orvo::cancelled& stop, bool interrupted,
+                const time_limit* passed, const streams& io) {
+    if (!interrupted)
+        report(io.err,
+               shown_address(call) + ": " + (passed ? limit_message(*passed) : stop.message()));
+    if (call.what == operation::sale && stop.request_went_out())
+        report(io.err, orvo::kSaleCancelledWarning);
+    return interrupted ? exit_status::interrupted : exit_status::failed;
+}
+
+int run(const invocation& call, const streams& io) {
     std::optional<interrupt_watch> ctrl_c;
+    std::optional<deadline_watch> deadlines;
     try {
         ctrl_c.emplace();
+        deadlines.emplace(ctrl_c->token(), call.limits);
+        response_writer response(io.out);
         const outcome answer =
-            run_command(call, ctrl_c->token(), call.verbose ? &std::cerr : nullptr);
-        write_response(answer.text);
-        const bool success = !answer.status || (*answer.status >= 200 && *answer.status <= 299);
-        return success ? exit_status::answered : exit_status::refused;
+            run_command(call, *deadlines, response, call.verbose ? &io.err : nullptr);
+        response.finish();
+        if (is_success(answer)) return exit_status::answered;
+        report_refusal(io, answer);
+        return exit_status::refused;
     } catch (const orvo::cancelled& e) {
-        if (ctrl_c->interrupted()) return exit_status::interrupted;
-        report_failure(e.message());
+        return report_stop(call, e, ctrl_c->interrupted(), deadlines->expired(), io);
     } catch (const orvo::error& e) {
-        report_failure(e.message());
+        // A message quoting a long body keeps its closing words in view.
+        report(io.err, shown_address(call) + ": " +
+                           (call.verbose ? e.message() : beginning_and_end(e.message())));
     } catch (const std::exception& e) {
-        report_failure(e.what());
+        report(io.err, e.what());
     }
     return exit_status::failed;
+}
+
+// Help and version go to standard output; a full disk must not pass for success.
+int show(const help_text& help, const streams& io) {
+    try {
+        io.out.write(help.text);
+        return exit_status::answered;
+    } catch (const std::system_error& e) {
+        report(io.err, e.what());
+        return exit_status::failed;
+    }
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    const streams io;
+    std::variant<arguments, help_text> parsed;
     std::optional<invocation> call;
     try {
-        call = read_invocation(argc, argv);
+        parsed = parse_command_line(argc, argv);
+        if (const auto* help = std::get_if<help_text>(&parsed)) return show(*help, io);
+        // Reading the command line and its files (standard input too) happens
+        // before Ctrl-C is taken over: until then it ends the program as usual.
+        call = make_invocation(std::get<arguments>(parsed));
     } catch (const usage_error& e) {
-        report_usage_error(e.what());
+        report_usage_error(io.err, e.what());
         return exit_status::usage;
     } catch (const std::exception& e) {
-        report_failure(e.what());
+        report(io.err, e.what());
         return exit_status::failed;
     }
-    return call ? run(*call) : exit_status::answered;
+    return run(*call, io);
 }

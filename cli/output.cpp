@@ -1,8 +1,6 @@
 #include "output.h"
 
-#include <unistd.h>
-
-#include <cerrno>
+#include <algorithm>
 #include <string>
 #include <system_error>
 
@@ -11,18 +9,13 @@
 namespace orvo::cli {
 namespace {
 
-void write_all(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) throw std::system_error(errno, std::generic_category(), "cannot write the answer");
-        bytes.remove_prefix(static_cast<std::size_t>(n));
-    }
-}
+// UTF-8 is made a slice at a time, so a text of any size needs little memory.
+constexpr std::size_t kSlice = 64 * 1024;
 
-bool ends_with_line_break(std::u16string_view text) {
-    return !text.empty() && (text.back() == u'\n' || text.back() == u'\r');
-}
+bool is_high_surrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool is_low_surrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+bool is_line_break(char16_t c) { return c == u'\n' || c == u'\r'; }
 
 std::string with_lf_breaks(std::string_view message) {
     std::string shown;
@@ -36,22 +29,50 @@ std::string with_lf_breaks(std::string_view message) {
 
 }  // namespace
 
-void write_response(std::u16string_view text) {
-    std::string bytes = encode_utf8(text);
-    if (::isatty(STDOUT_FILENO) && !ends_with_line_break(text)) bytes += '\n';
-    write_all(STDOUT_FILENO, bytes);
+void response_writer::write(std::u16string_view piece) {
+    if (piece.empty()) return;
+    last_ = piece.back();
+    while (!piece.empty()) {
+        if (pending_ != 0) {
+            // A high surrogate without its low one goes alone, as it would in one piece.
+            const char16_t pair[2] = {pending_, piece.front()};
+            const bool paired = is_low_surrogate(piece.front());
+            pending_ = 0;
+            write_whole_characters({pair, paired ? 2u : 1u});
+            if (paired) piece.remove_prefix(1);
+            continue;
+        }
+        std::size_t size = std::min(piece.size(), kSlice);
+        const bool split_pair = is_high_surrogate(piece[size - 1]);
+        if (split_pair) pending_ = piece[--size];
+        if (size > 0) write_whole_characters(piece.substr(0, size));
+        piece.remove_prefix(split_pair ? size + 1 : size);
+    }
 }
 
-void report_failure(std::string_view message) {
+void response_writer::finish() {
+    if (pending_ != 0) {
+        const char16_t lone = pending_;
+        pending_ = 0;
+        write_whole_characters({&lone, 1});
+    }
+    if (out_.terminal() && !is_line_break(last_)) out_.write("\n");
+}
+
+void response_writer::write_whole_characters(std::u16string_view units) {
+    out_.write(encode_utf8(units));
+}
+
+void report(const standard_stream& err, std::string_view message) {
     // Standard error may be gone too; there is no one left to tell.
     try {
-        write_all(STDERR_FILENO, "orvo: " + with_lf_breaks(message) + "\n");
+        err.write("orvo: " + with_lf_breaks(message) + "\n");
     } catch (const std::system_error&) {
     }
 }
 
-void report_usage_error(std::string_view message) {
-    report_failure(std::string(message) + "\nTry 'orvo --help' for more information.");
+void report_usage_error(const standard_stream& err, std::string_view message) {
+    report(err, std::string(message) + "\nTry 'orvo --help' for more information.");
 }
 
 }  // namespace orvo::cli

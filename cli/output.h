@@ -4,18 +4,36 @@
 
 #include <string_view>
 
+#include "standard_stream.h"
+
 namespace orvo::cli {
 
-// The response text exactly, as UTF-8. On a terminal a text that does not
-// end with a line break gets one LF, so the prompt starts a line of its own;
-// a pipe or file never does. Throws std::system_error when the text cannot
-// be written.
-void write_response(std::u16string_view text);
+// The response text on standard output, exactly and as UTF-8, written as it
+// comes in pieces. On a terminal a text that does not end with a line break
+// gets one LF, so the prompt starts a line of its own; a pipe or file never
+// does. Throws std::system_error when the text cannot be written.
+class response_writer {
+public:
+    explicit response_writer(const standard_stream& out) : out_(out) {}
 
-// "orvo: " and the message, its CR LF line breaks shown as LF.
-void report_failure(std::string_view message);
+    // A surrogate pair may come split between two pieces.
+    void write(std::u16string_view piece);
+    // After the last piece.
+    void finish();
+
+private:
+    void write_whole_characters(std::u16string_view units);
+
+    const standard_stream& out_;
+    char16_t pending_ = 0;  // a high surrogate whose pair is in the next piece
+    char16_t last_ = 0;     // the text's last code unit so far
+};
+
+// One complaint, refusal or warning: "orvo: " and the message, its CR LF
+// line breaks shown as LF. Never throws.
+void report(const standard_stream& err, std::string_view message);
 
 // A usage error, with a one-line hint to --help.
-void report_usage_error(std::string_view message);
+void report_usage_error(const standard_stream& err, std::string_view message);
 
 }  // namespace orvo::cli

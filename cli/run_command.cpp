@@ -26,20 +26,32 @@ text call(const invocation& r, std::stop_token stop, const observer& watch) {
     return {};  // unreachable: every operation has its case
 }
 
+bool is_success(int status) { return status >= 200 && status <= 299; }
+
 }  // namespace
 
-outcome run_command(const invocation& run, std::stop_token stop, std::ostream* log) {
+outcome run_command(const invocation& run, deadline_watch& deadlines, response_writer& response,
+                    const standard_stream* log) {
     outcome result;
     observer watch;
+    // Called once connected, just before the request goes out.
+    watch.request_sent = [&](std::string_view request) {
+        deadlines.connected();
+        if (log) log_request(*log, request, run.show_key);
+    };
     watch.head_received = [&](const answer_head& head) {
         result.status = head.status;
+        result.status_line = head.status_line;
         if (log) log_head(*log, head);
     };
-    if (log)
-        watch.request_sent = [&](std::string_view request) {
-            log_request(*log, request, run.show_key);
-        };
-    result.text = call(run, std::move(stop), watch);
+    // A success's body is the text on standard output; a refusal's is shown apart.
+    watch.body_received = [&](std::string_view body) {
+        if (!result.status || is_success(*result.status)) return;
+        if (*result.status == 400) result.body = body;
+        if (log) log_body(*log, body);
+    };
+    watch.text_piece = [&](std::u16string_view piece) { response.write(piece); };
+    response.write(call(run, deadlines.token(), watch));  // empty: the pieces came above
     return result;
 }
 

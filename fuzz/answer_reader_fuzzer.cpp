@@ -1,7 +1,8 @@
 // The answer reader and the response text together: status line, headers,
 // framing, limits and body decoding. Every answer is read twice, whole and in
 // small reads, and both readings must agree: buffering faults show only for
-// some splits.
+// some splits. The second reading's text comes in small pieces, which must
+// join to the whole text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,8 @@
 #include "byte_source.h"
 #include "fuzz_text.h"
 #include "response_text.h"
+#include "text.h"
+#include "text_sink.h"
 
 namespace {
 
@@ -38,7 +41,20 @@ outcome read(std::string_view raw, std::size_t max_read) {
         return out;
     }
     try {
-        out.text = response_text(out.reply);
+        if (max_read == SIZE_MAX) {
+            out.text = response_text(out.reply);
+        } else {
+            text_sink pieces(
+                [&](std::u16string_view piece) {
+                    orvo::fuzz::check(!piece.empty(), "empty piece");
+                    orvo::fuzz::check(out.text.empty() || !is_high_surrogate(out.text.back()),
+                                      "piece ended inside a surrogate pair");
+                    out.text += piece;
+                },
+                max_read + 3);
+            response_text(out.reply, pieces);
+            orvo::fuzz::check(pieces.finish().empty(), "text returned besides its pieces");
+        }
     } catch (const orvo::error& e) {
         out.text_error = describe(e);
     }

@@ -48,7 +48,7 @@ void decode_body(std::string_view content_type_value, std::string_view body, tex
     if (is_xml_text(ct)) return decode_ascii(body, out);
     // JSON without a listed charset is UTF-8 by its own standard (RFC 8259);
     // bytes that are not UTF-8 still show one character each, below.
-    if (is_json(ct) && well_formed_utf8(body)) return decode_charset("UTF-8", body, out);
+    if (is_json(ct) && decode_strict_utf8(body, out)) return;
     // ISO-8859-1 for text/ types and byte per character for the rest come to
     // the same characters.
     decode_latin1(body, out);

@@ -137,8 +137,9 @@ void widen(std::string_view bytes, text_sink& out, Widen unit) {
     }
 }
 
-char16_t latin1_unit(unsigned char b) { return b; }
-char16_t ascii_unit(unsigned char b) { return b < 0x80 ? char16_t(b) : kReplacement; }
+// Lambdas, each of its own type, so that the loop above inlines them.
+constexpr auto latin1_unit = [](unsigned char b) { return char16_t(b); };
+constexpr auto ascii_unit = [](unsigned char b) { return b < 0x80 ? char16_t(b) : kReplacement; };
 
 void convert(const std::string& converter, std::string_view bytes, text_sink& out) {
     UErrorCode status = U_ZERO_ERROR;
@@ -215,14 +216,22 @@ std::u16string decode_charset(std::string_view converter, std::string_view bytes
 void decode_latin1(std::string_view bytes, text_sink& out) { widen(bytes, out, latin1_unit); }
 void decode_ascii(std::string_view bytes, text_sink& out) { widen(bytes, out, ascii_unit); }
 
-bool well_formed_utf8(std::string_view bytes) {
-    std::u16string scratch;
-    while (!bytes.empty()) {
-        const std::size_t n = utf8_cut(bytes, kPieceUnits);
-        scratch.resize(n);
-        if (!from_utf8(bytes.substr(0, n), true, scratch.data())) return false;
-        bytes.remove_prefix(n);
+bool decode_strict_utf8(std::string_view bytes, text_sink& out) {
+    if (!out.hands_on_pieces()) {
+        // Checked as it is decoded; room that is not committed adds nothing.
+        const auto units = from_utf8(bytes, true, out.room(bytes.size()));
+        if (units) out.commit(*units);
+        return units.has_value();
     }
+    // A piece handed on cannot be taken back: the whole is checked first.
+    std::u16string scratch;
+    for (std::string_view rest = bytes; !rest.empty();) {
+        const std::size_t n = utf8_cut(rest, kPieceUnits);
+        scratch.resize(n);
+        if (!from_utf8(rest.substr(0, n), true, scratch.data())) return false;
+        rest.remove_prefix(n);
+    }
+    decode_utf8(bytes, out);
     return true;
 }
 

@@ -33,6 +33,8 @@ void decode_latin1(std::string_view bytes, text_sink& out);
 // Bytes above 0x7F become U+FFFD.
 void decode_ascii(std::string_view bytes, text_sink& out);
 
-bool well_formed_utf8(std::string_view bytes);
+// The text of bytes that are well-formed UTF-8, and true; for any other
+// bytes nothing, and false.
+bool decode_strict_utf8(std::string_view bytes, text_sink& out);
 
 }  // namespace orvo::detail

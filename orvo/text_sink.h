@@ -23,6 +23,7 @@ public:
     // halves of a surrogate pair; piece_units is at least 4.
     explicit text_sink(piece_handler piece, std::size_t piece_units = kPieceUnits);
 
+    bool hands_on_pieces() const { return static_cast<bool>(piece_); }
     // The most that room() may be asked for at once.
     std::size_t max_room() const { return piece_ ? piece_units_ : SIZE_MAX; }
     // At least n writable units after the text so far; commit(k) takes the

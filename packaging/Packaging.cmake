@@ -1,6 +1,8 @@
-# Install rules and the two Debian packages, made by one build: orvo-console
-# (the window, its menu entry, icons and AppStream metainfo) and orvo-cli
-# (the command orvo, its manual page and bash completion; no Qt). Only
+# Install rules and the three Debian packages, made by one build:
+# orvo-console (the window, its menu entry, icons and AppStream metainfo),
+# orvo-cli (the command orvo, its manual page and bash completion; no Qt)
+# and orvo-register (the stand-in register, its manual page and bash
+# completion; no Qt). Each ships the project's copyright file. Only
 # programs and their desktop integration are installed: the libraries are
 # static and the tests are for the build tree.
 include(GNUInstallDirs)
@@ -49,6 +51,8 @@ if(ORVO_BUILD_WINDOW)
     ${CMAKE_INSTALL_MANDIR}/man1 console)
   orvo_install_compressed(${CMAKE_CURRENT_LIST_DIR}/changelog.in changelog
     ${CMAKE_INSTALL_DATAROOTDIR}/doc/orvo-console console)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/orvo-console COMPONENT console)
   list(APPEND CPACK_COMPONENTS_ALL console)
 endif()
 
@@ -58,10 +62,26 @@ if(ORVO_BUILD_CLI)
     ${CMAKE_INSTALL_MANDIR}/man1 cli)
   orvo_install_compressed(${CMAKE_CURRENT_LIST_DIR}/changelog.in changelog
     ${CMAKE_INSTALL_DATAROOTDIR}/doc/orvo-cli cli)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/orvo-cli COMPONENT cli)
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/cli/orvo.bash-completion
     DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
     RENAME orvo COMPONENT cli)
   list(APPEND CPACK_COMPONENTS_ALL cli)
+endif()
+
+if(ORVO_BUILD_REGISTER)
+  install(TARGETS orvo-register RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT register)
+  orvo_install_compressed(${CMAKE_CURRENT_LIST_DIR}/register/orvo-register.1.in orvo-register.1
+    ${CMAKE_INSTALL_MANDIR}/man1 register)
+  orvo_install_compressed(${CMAKE_CURRENT_LIST_DIR}/changelog.in changelog
+    ${CMAKE_INSTALL_DATAROOTDIR}/doc/orvo-register register)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/orvo-register COMPONENT register)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/register/orvo-register.bash-completion
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
+    RENAME orvo-register COMPONENT register)
+  list(APPEND CPACK_COMPONENTS_ALL register)
 endif()
 
 add_custom_target(orvo_package_docs ALL DEPENDS ${ORVO_PACKAGE_DOCS})
@@ -76,7 +96,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-# Both packages come from one build, named after the first.
+# The packages come from one build, named after the first.
 set(CPACK_DEBIAN_PACKAGE_SOURCE orvo-console)
 
 # Each package's first description line is its summary.
@@ -104,6 +124,16 @@ transaction, a sale with a text to print) and prints the answer. A refusal
 with a numeric error code is explained in Russian, and the exit status tells
 scripts a success from a refusal or a failure. For scripts, monitoring and
 machines without a desktop: it needs no Qt.")
+set(CPACK_DEBIAN_REGISTER_PACKAGE_NAME orvo-register)
+set(CPACK_DEBIAN_REGISTER_DESCRIPTION
+  "stand-in for an Orvo fiscal cash register, for tests without one
+The program orvo-register answers the web API of an Orvo fiscal cash
+register on this machine: the key check, small example tables, a sale
+recorded in memory, the register's refusals with their numeric codes, and
+on request its faults (delays, silence, reset or cut connections, chunked
+or dripping answers, other charsets). Recorded answers of a real register
+can be served in place of the examples. For trying the console or orvo,
+and for test suites, without a register: it needs no Qt.")
 include(CPack)
 
 if(ORVO_BUILD_WINDOW)

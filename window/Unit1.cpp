@@ -7,6 +7,7 @@
 #include "label_fit.h"
 #include "request_runner.h"
 #include "response_box.h"
+#include "sale_warning.h"
 #include "text_boundary.h"
 
 namespace {
@@ -84,6 +85,16 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 // stopped and its worker joined before the controls go.
 TForm1::~TForm1() = default;
 
+void TForm1::fill_connection(const connection_fields& fields)
+{
+    if (fields.host)
+        orvo_ip->setText(*fields.host);
+    if (fields.port)
+        orvo_port->setText(*fields.port);
+    if (fields.key)
+        orvo_api_key->setText(*fields.key);
+}
+
 void TForm1::check_state_buttonClick() { request(keyed(orvo::check_state)); }
 void TForm1::get_catalogs_buttonClick() { request(keyed(orvo::get_catalogs)); }
 void TForm1::get_items_buttonClick() { request(keyed(orvo::get_items)); }
@@ -93,9 +104,13 @@ void TForm1::get_cashiers_buttonClick() { request(keyed(orvo::get_cashiers)); }
 void TForm1::get_cheques_buttonClick() { request(numbered(orvo::get_shift_cheques, *shift_no)); }
 void TForm1::get_sales_buttonClick() { request(numbered(orvo::get_shift_sales, *shift_no)); }
 void TForm1::get_cheque_buttonClick() { request(numbered(orvo::get_transaction, *transaction_no)); }
-void TForm1::sale_buttonClick() { request(sale_of(*sale_cost, *sale_income_cash, *sale_string_to_print)); }
+void TForm1::sale_buttonClick()
+{
+    request(sale_of(*sale_cost, *sale_income_cash, *sale_string_to_print),
+            [this] { sale_cancelled_after_sending(); });
+}
 
-void TForm1::request(const register_call& call)
+void TForm1::request(const register_call& call, std::function<void()> after_sent)
 {
     const text host = text_of(*orvo_ip);
     const text port = text_of(*orvo_port);
@@ -103,5 +118,12 @@ void TForm1::request(const register_call& call)
     runner_->start(to_qstring(host) + u':' + to_qstring(port),
                    [call, host, port, key](std::stop_token stop, const orvo::observer& watch) {
                        return call(host, port, key, std::move(stop), watch);
-                   });
+                   },
+                   std::move(after_sent));
+}
+
+void TForm1::sale_cancelled_after_sending()
+{
+    show_response(*response, {});
+    warn_sale_may_be_registered(*this);
 }

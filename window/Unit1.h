@@ -10,6 +10,7 @@
 #include <memory>
 #include <stop_token>
 
+#include "connection_fields.h"
 #include "ui_Unit1.h"
 
 class request_runner;
@@ -20,6 +21,9 @@ class TForm1 : public QWidget, private Ui::TForm1 {
 public:
     explicit TForm1(QWidget* parent = nullptr);
     ~TForm1() override;
+
+    // Puts the register's connection data given at start into its fields.
+    void fill_connection(const connection_fields& fields);
 
 private:
     // An operation with its own inputs read, waiting for the register's
@@ -40,8 +44,12 @@ private:
     void sale_buttonClick();
 
     // Reads the connection data as the button is pressed and runs the call
-    // off the window's thread; its answer replaces `response`.
-    void request(const register_call& call);
+    // off the window's thread; its answer replaces `response`. after_sent
+    // runs when Esc stopped the call after its request had gone out.
+    void request(const register_call& call, std::function<void()> after_sent = {});
+    // The register may have taken the sale, but its answer never came: the
+    // previous answer must not pass for this one's.
+    void sale_cancelled_after_sending();
 
     std::unique_ptr<request_runner> runner_;
 };

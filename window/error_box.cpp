@@ -92,18 +92,23 @@ void keep_inside(QWidget& box, const QRect& free)
 }  // namespace
 
 error_box::error_box(QWidget& owner, const QString& caption, QString message)
-    : error_box(owner, caption, std::move(message), {})
+    : QDialog(&owner), head_(std::move(message))
 {
+    set_up(caption, message_shown(head_));
 }
 
-error_box::error_box(QWidget& owner, const QString& caption, QString head,
+error_box::error_box(QWidget& owner, const QString& caption, QString head, const QString& tail,
                      std::function<QString()> whole)
     : QDialog(&owner), head_(std::move(head)), whole_(std::move(whole))
+{
+    set_up(caption, message_shown(head_, tail));
+}
+
+void error_box::set_up(const QString& caption, const message_part& shown)
 {
     setWindowTitle(caption);
     setModal(true);
 
-    const message_part shown = message_beginning(head_);
     text_ = make_text(*this, shown.text);
     text_->installEventFilter(this);
 

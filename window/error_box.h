@@ -1,5 +1,6 @@
 // The window's error box: the error icon, the message, one OK button. A long
-// message shows its beginning, and the whole of it under "Show Details…".
+// message shows its beginning and end, and the whole of it under "Show
+// Details…".
 // The box never grows past the free area of its screen.
 #pragma once
 
@@ -7,6 +8,8 @@
 #include <QString>
 
 #include <functional>
+
+#include "error_text.h"
 
 class exact_text_edit;
 class QPushButton;
@@ -18,9 +21,9 @@ class error_box : public QDialog {
 public:
     // Modal, owned by owner; message is the error's whole text.
     error_box(QWidget& owner, const QString& caption, QString message);
-    // For a message too long to copy at once: its first characters, enough
-    // to show its beginning, and the whole of it on demand.
-    error_box(QWidget& owner, const QString& caption, QString head,
+    // For a message too long to copy at once: its first and last characters,
+    // enough to show its beginning and end, and the whole of it on demand.
+    error_box(QWidget& owner, const QString& caption, QString head, const QString& tail,
               std::function<QString()> whole);
 
     // The whole text that the details and Ctrl+C give: the message with its
@@ -33,6 +36,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void set_up(const QString& caption, const message_part& shown);
     void toggle_details();
     void fit_screen();
     void copy_whole() const;

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <string_view>
+
 #include "error_box.h"
 #include "error_text.h"
 
@@ -24,9 +26,14 @@ void report_error(QWidget& owner, const std::exception& failure)
         return;
     }
     // A quoted body of many megabytes: the box opens on its beginning and
-    // decodes the whole only when asked for it. A copy of the error shares
-    // its message.
+    // end and decodes the whole only when asked for it. A copy of the error
+    // shares its message.
+    std::string_view tail = std::string_view(message).substr(message.size() - utf8_enough_to_cut);
+    // Starts on a character: the bytes that go on one before it are dropped.
+    while (!tail.empty() && (static_cast<unsigned char>(tail.front()) & 0xC0) == 0x80)
+        tail.remove_prefix(1);
     error_box box(owner, caption, QString::fromUtf8(message.data(), utf8_enough_to_cut),
+                  QString::fromUtf8(tail.data(), qsizetype(tail.size())),
                   [kept = *error] { return QString::fromStdString(kept.message()); });
     box.exec();
 }

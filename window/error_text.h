@@ -17,17 +17,21 @@ QString display_lines(QString text);
 
 // What the box itself shows of a message (period and line breaks as
 // displayed): the whole of it up to 20 lines and 2,000 characters, else its
-// beginning, cut to stay within both and ending in "…". A line break at the
-// very end starts no new line.
+// beginning, "…" and its end (at most 5 lines and 500 characters of it),
+// together within both limits. A line break at the very end starts no new
+// line.
 struct message_part {
     QString text;
     bool cut = false;
 };
-message_part message_beginning(const QString& message);
+message_part message_shown(const QString& message);
+// The same for a message too long to decode whole, known by its first and
+// last characters, at least as many of each as message_shown takes.
+message_part message_shown(const QString& head, const QString& tail);
 
 // This many bytes of a UTF-8 message decode to more characters than its
-// beginning can show (at most three bytes make one), so they are all that
-// message_beginning needs of a longer one.
+// beginning or its end can show (at most three bytes make one), so they are
+// all that message_shown needs of each end of a longer one.
 constexpr qsizetype utf8_enough_to_cut = 3 * (2 * (2000 + 1) + 1);
 
 // What Ctrl+C in the box copies: caption, message and button between dashed

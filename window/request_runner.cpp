@@ -28,6 +28,17 @@ bool is_cancelled(const std::exception_ptr& failure)
     }
 }
 
+bool cancelled_after_going_out(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const orvo::cancelled& stop) {
+        return stop.request_went_out();
+    } catch (...) {
+        return false;
+    }
+}
+
 }  // namespace
 
 // Where the worker leaves a request's outcome: for the window's thread while
@@ -53,12 +64,14 @@ request_runner::~request_runner()
     worker_.stop();
 }
 
-void request_runner::start(const QString& target, call request)
+void request_runner::start(const QString& target, call request,
+                           cancelled_after_sending after_sent)
 {
     if (running_)
         return;
     running_ = true;
     target_ = target;
+    after_sent_ = std::move(after_sent);
     stop_ = std::stop_source();
     progress_ = std::make_shared<request_progress>();
     const auto outcome_of = std::make_shared<handover>();
@@ -117,8 +130,11 @@ void request_runner::finish(outcome result)
         show_(*result.answer);
         return;
     }
-    if (stopped || is_cancelled(result.failure))
+    if (stopped || is_cancelled(result.failure)) {
+        if (after_sent_ && cancelled_after_going_out(result.failure))
+            after_sent_();
         return;
+    }
     try {
         std::rethrow_exception(result.failure);
     } catch (const std::exception& failure) {

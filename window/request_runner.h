@@ -2,7 +2,8 @@
 // the window keeps painting and answering the desktop but takes no input;
 // Esc cancels; after half a second a panel shows what it waits for. The last
 // step, showing the answer or the error box, is done on the window's thread;
-// a cancelled request changes nothing.
+// a cancelled request changes nothing, but what its caller asks for when the
+// request had gone out (wholly or in part) before the stop.
 #pragma once
 
 #include <orvo/orvo.h>
@@ -29,6 +30,7 @@ class request_runner : public QObject {
 public:
     using call = std::function<orvo::text(std::stop_token, const orvo::observer&)>;
     using show_answer = std::function<void(const orvo::text&)>;
+    using cancelled_after_sending = std::function<void()>;
 
     // window owns the error box; the waiting panel lies over panel_host.
     request_runner(QWidget& window, QWidget& panel_host, show_answer show);
@@ -38,8 +40,9 @@ public:
     request_runner& operator=(const request_runner&) = delete;
 
     // target names the register, host and port as typed. Ignored while a
-    // request runs.
-    void start(const QString& target, call request);
+    // request runs. after_sent runs, on the window's thread, when Esc stopped
+    // the request after any byte of it had gone out.
+    void start(const QString& target, call request, cancelled_after_sending after_sent = {});
 
 private:
     struct outcome {
@@ -55,6 +58,7 @@ private:
     QWidget& window_;
     QWidget& panel_host_;
     show_answer show_;
+    cancelled_after_sending after_sent_;
     QString target_;
     QTimer ticker_;
     QElapsedTimer elapsed_;

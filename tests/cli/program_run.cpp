@@ -50,6 +50,26 @@ void close_fd(int& fd) {
     fd = -1;
 }
 
+// The two ends for one of the program's outputs: the one to read (or -1)
+// and the one to give.
+pipe_pair make_sink(sink kind) {
+    switch (kind) {
+    case sink::pipe: return make_pipe();
+    case sink::terminal: return make_terminal();
+    case sink::closed_pipe: {
+        pipe_pair p = make_pipe();
+        close_fd(p.read);
+        return p;
+    }
+    case sink::full_disk: {
+        const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+        if (full < 0) fail("open /dev/full");
+        return {-1, full};
+    }
+    }
+    throw std::logic_error("unknown sink");
+}
+
 // Reads what is there; false at the end (a terminal's end reads as EIO).
 bool read_some(int fd, std::string& into) {
     char buffer[65536];
@@ -70,12 +90,12 @@ std::vector<char*> c_strings(const std::vector<std::string>& strings) {
 }  // namespace
 
 program::program(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-                 bool terminal) {
+                 sinks to) {
     // A program that ends without reading its input must not end the test.
     ::signal(SIGPIPE, SIG_IGN);
     pipe_pair in = make_pipe();
-    pipe_pair out = terminal ? make_terminal() : make_pipe();
-    pipe_pair err = make_pipe();
+    pipe_pair out = make_sink(to.out);
+    pipe_pair err = make_sink(to.err);
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);

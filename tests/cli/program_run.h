@@ -16,13 +16,24 @@ struct program_result {
     std::string err;
 };
 
+// Where the program's standard output or standard error goes.
+enum class sink {
+    pipe,
+    terminal,     // a terminal in raw mode (no LF to CR LF): the bytes read are the bytes written
+    closed_pipe,  // a pipe whose reading end is closed at once, as by `head` when done
+    full_disk,    // /dev/full: every write fails with ENOSPC
+};
+
+struct sinks {
+    sink out = sink::pipe;
+    sink err = sink::pipe;
+};
+
 class program {
 public:
     // environment: the child's whole environment, as NAME=value entries.
-    // With terminal, standard output is a terminal in raw mode (no LF to
-    // CR LF), so the bytes read are the bytes written.
     program(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-            bool terminal = false);
+            sinks to = {});
     ~program();
     program(const program&) = delete;
     program& operator=(const program&) = delete;

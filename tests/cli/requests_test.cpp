@@ -153,7 +153,69 @@ INSTANTIATE_TEST_SUITE_P(
         setting_case{"port_option_over_environment", {"ORVO_HOST=127.0.0.1", "ORVO_PORT={closed}"}, {"--port", "{port}", "check-state"}, "127.0.0.1:{port}", "key="},
         setting_case{"key_option_over_environment", {"ORVO_HOST=127.0.0.1", "ORVO_PORT={port}", "ORVO_KEY=env"}, {"--key", "opt", "check-state"}, "127.0.0.1:{port}", "key=opt"},
         setting_case{"key_file_over_environment", {"ORVO_HOST=127.0.0.1", "ORVO_PORT={port}", "ORVO_KEY=env"}, {"--key-file", "KEYFILE", "check-state"}, "127.0.0.1:{port}", "key=from+file"},
-        setting_case{"empty_key_variable_is_no_key", {"ORVO_HOST=127.0.0.1", "ORVO_PORT={port}", "ORVO_KEY="}, {"check-state"}, "127.0.0.1:{port}", "key="}),
+        setting_case{"empty_key_variable_is_no_key", {"ORVO_HOST=127.0.0.1", "ORVO_PORT={port}", "ORVO_KEY="}, {"check-state"}, "127.0.0.1:{port}", "key="},
+        // Leading zeros are still decimal digits; the Host line has the port as given.
+        setting_case{"port_with_leading_zeros", {}, {"--host", "127.0.0.1", "--port", "00{port}", "check-state"}, "127.0.0.1:00{port}", "key="}),
+    by_name{});
+
+// The key file's first line, up to its 64 KiB.
+struct key_file_case {
+    std::string name;
+    std::string content;
+};
+
+void PrintTo(const key_file_case& c, std::ostream* os) { *os << c.name; }
+
+class key_file : public cli_test, public ::testing::WithParamInterface<key_file_case> {};
+
+const std::string k64KiB(64 * 1024, 'k');
+
+TEST_P(key_file, sends_a_first_line_of_64_KiB) {
+    const program_result result =
+        run(at_register({"--key-file", file("key", GetParam().content), "check-state"}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(request_body(register_.last_request()), "key=" + k64KiB);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cli, key_file,
+    ::testing::Values(key_file_case{"alone", k64KiB},
+                      key_file_case{"before_lf", k64KiB + "\nsecond"},
+                      key_file_case{"before_cr", k64KiB + "\rsecond"},
+                      key_file_case{"before_a_long_second_line", k64KiB + "\r\n" + std::string(200'000, 'x')}),
+    by_name{});
+
+// The address a failure names: the port as given, a bare IPv6 address in brackets.
+struct address_case {
+    std::string name;
+    std::string host;
+    std::string port;   // {closed}: where none listens
+    std::string shown;  // the same
+};
+
+void PrintTo(const address_case& c, std::ostream* os) { *os << c.name; }
+
+class addresses : public cli_test, public ::testing::WithParamInterface<address_case> {};
+
+TEST_P(addresses, are_named_in_a_failure) {
+    const address_case& c = GetParam();
+    const std::string closed = std::to_string(closed_port());
+    const auto with_closed = [&](std::string s) {
+        if (const auto at = s.find("{closed}"); at != std::string::npos) s.replace(at, 8, closed);
+        return s;
+    };
+    const program_result result = run({"--host", c.host, "--port", with_closed(c.port), "check-state"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "orvo: " + with_closed(c.shown) + ": Socket Error # 10061\nConnection refused.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cli, addresses,
+    ::testing::Values(address_case{"port_1", "127.0.0.1", "1", "127.0.0.1:1"},
+                      address_case{"port_65535", "127.0.0.1", "65535", "127.0.0.1:65535"},
+                      address_case{"name", "localhost", "{closed}", "localhost:{closed}"},
+                      address_case{"bare_ipv6", "::1", "{closed}", "[::1]:{closed}"},
+                      address_case{"bracketed_ipv6", "[::1]", "{closed}", "[::1]:{closed}"}),
     by_name{});
 
 }  // namespace

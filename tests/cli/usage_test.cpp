@@ -12,7 +12,7 @@ struct usage_case {
     std::vector<std::string> args;         // "FILE" stands for a file holding content
     std::vector<std::string> environment;  // PORT stands for the register's port
     std::string content;
-    std::string problem;                   // the first line of standard error
+    std::string problem;                   // the first line of standard error; FILE as above
 };
 
 void PrintTo(const usage_case& c, std::ostream* os) { *os << c.name; }
@@ -25,10 +25,13 @@ TEST_P(usage_errors, give_64_and_name_the_problem) {
     for (std::string& a : args)
         if (a == "FILE") a = file("input", c.content);
         else if (a == "PORT") a = port();
+    std::string problem = c.problem;
+    if (const auto at = problem.find("FILE"); at != std::string::npos)
+        problem.replace(at, 4, file("input", c.content));
     const program_result result = run(args, c.environment);
     EXPECT_EQ(result.status, 64);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "orvo: " + c.problem + "\nTry 'orvo --help' for more information.\n");
+    EXPECT_EQ(result.err, "orvo: " + problem + "\nTry 'orvo --help' for more information.\n");
     EXPECT_TRUE(register_.requests().empty());
 }
 
@@ -40,6 +43,24 @@ std::vector<std::string> at(std::vector<std::string> args) {
 }
 
 const std::vector<std::string> kSale{"sale", "--sale", "1", "--cash", "2"};
+
+std::vector<std::string> at_port(const std::string& port) {
+    return {"--host", "127.0.0.1", "--port", port, "check-state"};
+}
+
+std::string not_a_port(const std::string& source, const std::string& value) {
+    return source + ": '" + value + "' is not a port number from 1 to 65535";
+}
+
+std::string holds_a_port(const std::string& source, const std::string& value) {
+    return source + ": '" + value + "' holds a port; give the port with --port or ORVO_PORT";
+}
+
+std::string not_seconds(const std::string& option, const std::string& value) {
+    return option + ": '" + value + "' is not a number of seconds greater than 0";
+}
+
+const std::string k64KiB(64 * 1024, 'k');
 
 std::vector<std::string> sale_with(std::vector<std::string> more) {
     std::vector<std::string> args = at(kSale);
@@ -84,7 +105,37 @@ INSTANTIATE_TEST_SUITE_P(
         usage_case{"print_file_not_utf8", sale_with({"--print-file", "FILE"}), {}, "ok\n\xff", "--print-file: not valid UTF-8"},
         usage_case{"key_file_not_utf8", at({"--key-file", "FILE", "check-state"}), {}, "\xff\n", "--key-file: not valid UTF-8"},
         usage_case{"host_variable_not_utf8", {"check-state"}, {"ORVO_HOST=\xff"}, "", "ORVO_HOST: not valid UTF-8"},
-        usage_case{"key_variable_not_utf8", at({"check-state"}), {"ORVO_KEY=\xff"}, "", "ORVO_KEY: not valid UTF-8"}),
+        usage_case{"key_variable_not_utf8", at({"check-state"}), {"ORVO_KEY=\xff"}, "", "ORVO_KEY: not valid UTF-8"},
+        // Ports: 1 to 65535 in decimal digits, nothing else.
+        usage_case{"port_0", at_port("0"), {}, "", not_a_port("--port", "0")},
+        usage_case{"port_65536", at_port("65536"), {}, "", not_a_port("--port", "65536")},
+        usage_case{"port_huge", at_port("99999999999999999999"), {}, "", not_a_port("--port", "99999999999999999999")},
+        usage_case{"port_abc", at_port("abc"), {}, "", not_a_port("--port", "abc")},
+        usage_case{"port_with_leading_blank", at_port(" 80"), {}, "", not_a_port("--port", " 80")},
+        usage_case{"port_signed", at_port("+80"), {}, "", not_a_port("--port", "+80")},
+        usage_case{"port_hexadecimal", at_port("0x50"), {}, "", not_a_port("--port", "0x50")},
+        usage_case{"port_empty", {"--host", "127.0.0.1", "--port=", "check-state"}, {}, "", not_a_port("--port", "")},
+        usage_case{"port_variable", {"--host", "127.0.0.1", "check-state"}, {"ORVO_PORT=99999"}, "", not_a_port("ORVO_PORT", "99999")},
+        // A host with a port.
+        usage_case{"host_with_port", {"--host", "10.0.0.1:8080", "check-state"}, {}, "", holds_a_port("--host", "10.0.0.1:8080")},
+        usage_case{"name_with_port", {"--host", "localhost:PORT", "check-state"}, {}, "", holds_a_port("--host", "localhost:PORT")},
+        usage_case{"bracketed_ipv6_with_port", {"--host", "[::1]:8080", "check-state"}, {}, "", holds_a_port("--host", "[::1]:8080")},
+        usage_case{"host_variable_with_port", {"check-state"}, {"ORVO_HOST=10.0.0.1:8080"}, "", holds_a_port("ORVO_HOST", "10.0.0.1:8080")},
+        // The key file's first line: 64 KiB at most.
+        usage_case{"key_file_line_over_64_KiB", at({"--key-file", "FILE", "check-state"}), {}, k64KiB + "k\nsecond", "--key-file: the first line of 'FILE' is longer than 64 KiB"},
+        usage_case{"key_file_over_64_KiB_without_break", at({"--key-file", "FILE", "check-state"}), {}, k64KiB + "k", "--key-file: the first line of 'FILE' is longer than 64 KiB"},
+        usage_case{"key_file_endless", at({"--key-file", "/dev/zero", "check-state"}), {}, "", "--key-file: the first line of '/dev/zero' is longer than 64 KiB"},
+        // Time limits: seconds above 0, decimals allowed.
+        usage_case{"max_time_0", at({"--max-time", "0", "check-state"}), {}, "", not_seconds("--max-time", "0")},
+        usage_case{"max_time_0_with_decimals", at({"--max-time", "00.000", "check-state"}), {}, "", not_seconds("--max-time", "00.000")},
+        usage_case{"max_time_negative", at({"--max-time=-1", "check-state"}), {}, "", not_seconds("--max-time", "-1")},
+        usage_case{"max_time_exponent", at({"--max-time", "1e3", "check-state"}), {}, "", not_seconds("--max-time", "1e3")},
+        usage_case{"max_time_point_alone", at({"--max-time", ".", "check-state"}), {}, "", not_seconds("--max-time", ".")},
+        usage_case{"max_time_two_points", at({"--max-time", "1.2.3", "check-state"}), {}, "", not_seconds("--max-time", "1.2.3")},
+        usage_case{"max_time_blank", at({"--max-time", " 1", "check-state"}), {}, "", not_seconds("--max-time", " 1")},
+        usage_case{"max_time_empty", at({"--max-time=", "check-state"}), {}, "", not_seconds("--max-time", "")},
+        usage_case{"connect_timeout_0", at({"--connect-timeout", "0", "check-state"}), {}, "", not_seconds("--connect-timeout", "0")},
+        usage_case{"connect_timeout_comma", at({"--connect-timeout", "0,5", "check-state"}), {}, "", not_seconds("--connect-timeout", "0,5")}),
     by_name{});
 
 struct help_case {
@@ -112,6 +163,22 @@ INSTANTIATE_TEST_SUITE_P(
                       help_case{"short_help", {"-h"}, "Sends one request"},
                       help_case{"command_help", {"sale", "--help"}, "Register a sale"},
                       help_case{"help_without_host", {"cheques", "-h"}, "Print the cheques"}),
+    by_name{});
+
+// Help on a full disk is no success.
+class help_to_a_full_disk : public cli_test, public ::testing::WithParamInterface<help_case> {};
+
+TEST_P(help_to_a_full_disk, fails) {
+    const program_result result = program(GetParam().args, {}, {sink::full_disk}).finish();
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "orvo: cannot write to standard output: No space left on device\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    cli, help_to_a_full_disk,
+    ::testing::Values(help_case{"version", {"--version"}, ""},
+                      help_case{"help", {"--help"}, ""},
+                      help_case{"command_help", {"sale", "--help"}, ""}),
     by_name{});
 
 }  // namespace

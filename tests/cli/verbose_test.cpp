@@ -1,4 +1,7 @@
-// --verbose: the exchange on standard error, the key masked unless asked.
+// --verbose: the exchange on standard error, the key masked unless asked,
+// and a refusal's body.
+#include <ostream>
+
 #include "cli_fixture.h"
 
 namespace orvo::test {
@@ -56,6 +59,42 @@ TEST_F(verbose, is_silent_without_the_option) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
 }
+
+// A refusal's body, raw, up to 64 KiB, then how much more there was.
+struct refusal_body_case {
+    std::string name;
+    std::string status_line;
+    std::string body;
+    std::string shown;  // the lines after the head
+};
+
+void PrintTo(const refusal_body_case& c, std::ostream* os) { *os << c.name; }
+
+class refusal_body : public cli_test, public ::testing::WithParamInterface<refusal_body_case> {};
+
+TEST_P(refusal_body, is_shown_up_to_64_KiB) {
+    const refusal_body_case& c = GetParam();
+    register_.answer(http_answer(c.status_line, c.body));
+    const program_result result = run(at_register({"-v", "check-state"}));
+    EXPECT_EQ(result.status, 1);
+    const std::string head_end = "< Content-Length: " + std::to_string(c.body.size()) + "\n";
+    const std::size_t at = result.err.find(head_end);
+    ASSERT_NE(at, std::string::npos) << result.err;
+    EXPECT_EQ(result.err.substr(at + head_end.size()), c.shown);
+}
+
+const std::string k64KiB(64 * 1024, 'b');
+
+INSTANTIATE_TEST_SUITE_P(
+    cli, refusal_body,
+    ::testing::Values(
+        refusal_body_case{"code", "HTTP/1.1 400 Bad Request", "-2", "< \n< -2\norvo: refused with code -2\n"},
+        refusal_body_case{"empty", "HTTP/1.1 404 Not Found", "", "< \n< \norvo: refused: HTTP/1.1 404 Not Found\n"},
+        refusal_body_case{"lines_as_they_came", "HTTP/1.1 404 Not Found", "a\r\nb\n", "< \n< a\r\nb\norvo: refused: HTTP/1.1 404 Not Found\n"},
+        refusal_body_case{"exactly_64_KiB", "HTTP/1.1 404 Not Found", k64KiB, "< \n< " + k64KiB + "\norvo: refused: HTTP/1.1 404 Not Found\n"},
+        refusal_body_case{"one_byte_more", "HTTP/1.1 404 Not Found", k64KiB + "c", "< \n< " + k64KiB + "\n< [1 more byte not shown]\norvo: refused: HTTP/1.1 404 Not Found\n"},
+        refusal_body_case{"many_bytes_more", "HTTP/1.1 503 Busy", k64KiB + std::string(70'000, 'c'), "< \n< " + k64KiB + "\n< [70000 more bytes not shown]\norvo: refused: HTTP/1.1 503 Busy\n"}),
+    by_name{});
 
 }  // namespace
 }  // namespace orvo::test

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QObject>
 #include <QPushButton>
 #include <QScreen>
@@ -78,4 +79,41 @@ private:
     bool looking_ = false;
     QTimer timer_;
     QList<seen_box> boxes_;
+};
+
+// The same for the window's message boxes (a warning, not an error).
+struct seen_message_box {
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    int button_count = 0;
+    QWidget* parent = nullptr;
+    bool modal = false;
+};
+
+class message_box_watcher : public QObject {
+public:
+    message_box_watcher()
+    {
+        timer_.setInterval(5);
+        connect(&timer_, &QTimer::timeout, this, &message_box_watcher::poll);
+        timer_.start();
+    }
+
+    const QList<seen_message_box>& boxes() const { return boxes_; }
+
+private:
+    void poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        boxes_.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                       int(box->buttons().size()), box->parentWidget(), box->isModal()});
+        box->button(QMessageBox::Ok)->click();
+    }
+
+    QTimer timer_;
+    QList<seen_message_box> boxes_;
 };

@@ -47,39 +47,78 @@ class error_box_test : public QObject {
     Q_OBJECT
 
 private slots:
-    void beginning_data();
-    void beginning();
+    void shown_data();
+    void shown();
+    void shown_from_both_ends();
     void fits_and_details_data();
     void fits_and_details();
     void copies_whole();
 };
 
-void error_box_test::beginning_data()
+// Numbered lines from first to last, joined by line breaks.
+QString lines_from(int first, int last)
+{
+    QStringList numbered;
+    for (int i = first; i <= last; ++i)
+        numbered << QString("line %1").arg(i);
+    return numbered.join('\n');
+}
+
+void error_box_test::shown_data()
 {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
 
+    const QString x = "x", y = "y";
     QTest::newRow("20 lines whole") << lines(20) << lines(20) + ".";
-    QTest::newRow("21 lines cut") << lines(21) << lines(20) + u'…';
+    // The end takes the last 5 lines; "…" joins the 16th line to them.
+    QTest::newRow("21 lines cut") << lines(21) << lines(16) + u'…' + lines_from(17, 21) + ".";
     QTest::newRow("20 lines, each ended, whole") << lines(20, true) << lines(20, true);
-    QTest::newRow("21 lines, each ended, cut") << lines(21, true) << lines(20) + u'…';
+    QTest::newRow("21 lines, each ended, cut")
+        << lines(21, true) << lines(16) + u'…' + lines_from(17, 21) + "\n";
+    QTest::newRow("100 lines cut")
+        << lines(100) << lines(16) + u'…' + lines_from(96, 100) + ".";
     QTest::newRow("CR LF is one break")
         << lines(20).replace("\n", "\r\n") + "\r\n" << lines(20, true);
-    QTest::newRow("2,000 characters whole") << QString(1999, 'x') + "." << QString(1999, 'x') + ".";
-    QTest::newRow("2,001 characters cut") << QString(2000, 'x') + "." << QString(1999, 'x') + u'…';
-    QTest::newRow("the period makes 2,001") << QString(2000, 'x') << QString(1999, 'x') + u'…';
-    QTest::newRow("no half of a surrogate pair")
-        << QString(1998, 'x') + QStringLiteral(u"😀") + "tail" << QString(1998, 'x') + u'…';
-    QTest::newRow("many megabytes") << QString(8 << 20, 'y') << QString(1999, 'y') + u'…';
+    QTest::newRow("long last line: the end is its last 500 characters")
+        << lines(20) + "\n" + QString(600, 'z')
+        << lines(20) + u'…' + QString(499, 'z') + ".";
+    QTest::newRow("2,000 characters whole") << x.repeated(1999) + "." << x.repeated(1999) + ".";
+    QTest::newRow("2,001 characters cut")
+        << x.repeated(2000) + "." << x.repeated(1499) + u'…' + x.repeated(499) + ".";
+    QTest::newRow("the period makes 2,001")
+        << x.repeated(2000) << x.repeated(1499) + u'…' + x.repeated(499) + ".";
+    QTest::newRow("closing words of a quoted body kept")
+        << "'" + QString(3000, 'a') + "' is not a valid integer value"
+        << "'" + QString(1498, 'a') + u'…' + QString(469, 'a') + "' is not a valid integer value.";
+    QTest::newRow("no half of a surrogate pair ends the beginning")
+        << x.repeated(1498) + QStringLiteral(u"😀") + y.repeated(600)
+        << x.repeated(1498) + u'…' + y.repeated(499) + ".";
+    QTest::newRow("no half of a surrogate pair starts the end")
+        << x.repeated(2000) + QStringLiteral(u"😀") + y.repeated(498)
+        << x.repeated(1500) + u'…' + y.repeated(498) + ".";
+    QTest::newRow("many megabytes")
+        << QString(8 << 20, 'y') << y.repeated(1499) + u'…' + y.repeated(499) + ".";
     QTest::newRow("U+0000 whole") << "a" + nul + "b" << "a" + nul + "b.";
 }
 
-void error_box_test::beginning()
+void error_box_test::shown()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(message_beginning(message).text, shown);
-    QCOMPARE(message_beginning(message).cut, shown.endsWith(u'…'));
+    QCOMPARE(message_shown(message).text, shown);
+    QCOMPARE(message_shown(message).cut, shown.contains(u'…'));
+    QVERIFY(shown.size() <= 2000);
+}
+
+// A message too long to decode whole comes as its first and last characters.
+void error_box_test::shown_from_both_ends()
+{
+    const QString head = "'" + QString(5000, 'h');
+    const QString tail = QString(5000, 't') + "' is not a valid integer value";
+    QCOMPARE(message_shown(head, tail).text,
+             "'" + QString(1498, 'h') + u'…' + QString(469, 't') + "' is not a valid integer value.");
+    QVERIFY(message_shown(head, tail).cut);
 }
 
 void error_box_test::fits_and_details_data()
@@ -105,7 +144,13 @@ void error_box_test::fits_and_details()
     QVERIFY(inside_screen(box));
     const QTextBlock first = box.findChild<QTextEdit*>("message")->document()->firstBlock();
     QCOMPARE(first.layout()->lineCount() == 1, short_lines);
-    QVERIFY(shown_text(box).endsWith(u'…'));
+    // The beginning, "…", and the end as displayed.
+    const QString displayed = display_lines(with_period(message));
+    const QStringList parts = shown_text(box).split(u'…');
+    QCOMPARE(parts.size(), 2);
+    QVERIFY(displayed.startsWith(parts[0]));
+    QVERIFY(displayed.endsWith(parts[1]));
+    QVERIFY(!parts[1].isEmpty());
     QVERIFY(!box.findChild<QPlainTextEdit*>("details"));
 
     QPushButton* toggle = details_button(box);

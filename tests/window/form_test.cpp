@@ -395,6 +395,13 @@ void form_test::answers_shown_data()
     QTest::newRow("line breaks kept")
         << QByteArray::fromStdString(http_answer("HTTP/1.1 200 OK", "one\r\ntwo\nthree\rfour"))
         << QString("one\ntwo\nthree\nfour") << 4;
+    // Whole at exactly their length: one byte less is a failure, below.
+    QTest::newRow("Content-Length body whole")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello") << QString("hello")
+        << 1;
+    QTest::newRow("chunked body whole")
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+        << QString("hello") << 1;
 }
 
 void form_test::answers_shown()
@@ -433,6 +440,14 @@ void form_test::failures_data()
         << false
         << QByteArray::fromStdString(http_answer("HTTP/1.1 400 Bad Request", "<b>-7</b>"))
         << QString("'<b>-7</b>' is not a valid integer value.");
+    // A body one byte short of its framing is a broken answer.
+    QTest::newRow("Content-Length one byte short")
+        << false << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhell")
+        << QString("Connection Closed Gracefully.");
+    QTest::newRow("chunk one byte short")
+        << false
+        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhell")
+        << QString("Connection Closed Gracefully.");
     const std::string with_nul("a\0b", 3);
     QTest::newRow("400 holding U+0000")
         << false << QByteArray::fromStdString(http_answer("HTTP/1.1 400 Bad Request", with_nul))
@@ -525,8 +540,12 @@ void form_test::long_failure_fits()
     const seen_box& box = boxes.boxes().front();
     QVERIFY(box.inside_screen);
     QCOMPARE(box.button_count, 2);
-    QVERIFY(box.text.endsWith(u'…'));
-    QVERIFY(whole.startsWith(box.text.chopped(1)));
+    // Its beginning and its closing words, around "…".
+    const QStringList parts = box.text.split(u'…');
+    QCOMPARE(parts.size(), 2);
+    QVERIFY(whole.startsWith(parts[0]));
+    QVERIFY(parts[1].endsWith("</p>\n' is not a valid integer value."));
+    QVERIFY(whole.endsWith(parts[1]));
     QVERIFY(details_inside);
     QCOMPARE(details, whole);
     QVERIFY(copied.contains(whole));

@@ -99,6 +99,8 @@ private slots:
     void input_during_request_dropped();
     void waiting_shown_data();
     void waiting_shown();
+    void sale_cancelled_data();
+    void sale_cancelled();
 };
 
 void request_test::window_lives_while_register_is_silent()
@@ -169,6 +171,7 @@ void request_test::escape_cancels()
     auto* response = control<QPlainTextEdit>(form, "response");
     response->setPlainText("kept");
     box_watcher boxes;
+    message_box_watcher warnings;
 
     QTest::mouseClick(control(form, "get_items_button"), Qt::LeftButton);
     if (read)
@@ -181,6 +184,7 @@ void request_test::escape_cancels()
 
     QVERIFY(events_flushed());
     QCOMPARE(boxes.boxes().size(), 0);
+    QCOMPARE(warnings.boxes().size(), 0);
     QCOMPARE(response->toPlainText(), QString("kept"));
     QVERIFY(!waiting_panel_of(form));
 
@@ -203,6 +207,7 @@ void request_test::input_during_request_dropped()
     auto* key = control<QLineEdit>(form, "orvo_api_key");
     auto* sale = control(form, "sale_button");
 
+    message_box_watcher warnings;
     QTest::mouseClick(sale, Qt::LeftButton);
     QVERIFY(reg.wait_for_requests(1, 10s));
     QCOMPARE(QApplication::focusWidget(), sale);
@@ -222,8 +227,11 @@ void request_test::input_during_request_dropped()
     // Nothing was kept to run once the request is over.
     QVERIFY(events_flushed());
     QVERIFY(!request_running());
+    // The sale went out, so its warning came; the window's focus is where it
+    // was, for when the window is active again.
+    QCOMPARE(warnings.boxes().size(), 1);
     QCOMPARE(reg.requests().size(), std::size_t(1));
-    QCOMPARE(QApplication::focusWidget(), sale);
+    QCOMPARE(form.focusWidget(), sale);
     QCOMPARE(key->text(), QString());
 }
 
@@ -284,6 +292,85 @@ void request_test::waiting_shown()
     QVERIFY(!waiting_panel_of(form));
 }
 
+// Esc after a sale's request went out, wholly or in part, leaves the register
+// maybe having registered it: the window warns and drops the old answer.
+// Before any byte went out, nothing changes.
+void request_test::sale_cancelled_data()
+{
+    QTest::addColumn<bool>("unanswered");
+    QTest::addColumn<std::vector<action>>("script");
+    QTest::addColumn<bool>("warned");
+
+    QTest::newRow("never accepted") << true << std::vector<action>{} << false;
+    QTest::newRow("first bytes read")
+        << false << std::vector<action>{action::read_part(1), action::pause(60s)} << true;
+    QTest::newRow("request read, no answer")
+        << false << std::vector<action>{action::read_request(), action::hold()} << true;
+    QTest::newRow("in the body")
+        << false
+        << std::vector<action>{action::read_request(), action::send(body_begun), action::hold()}
+        << true;
+}
+
+void request_test::sale_cancelled()
+{
+    QFETCH(bool, unanswered);
+    QFETCH(std::vector<action>, script);
+    QFETCH(bool, warned);
+
+    full_listener silent;
+    fake_register reg;
+    reg.script(script);
+    TForm1 form;
+    QVERIFY(show_active(form));
+    aim_at(form, unanswered ? silent.port_text() : reg.port_text());
+    auto* response = control<QPlainTextEdit>(form, "response");
+    response->setPlainText("the previous sale's answer");
+    QList<QRect> places;
+    for (QObject* child : form.children())
+        if (child->isWidgetType())
+            places << static_cast<QWidget*>(child)->geometry();
+    box_watcher errors;
+    message_box_watcher warnings;
+
+    QTest::mouseClick(control(form, "sale_button"), Qt::LeftButton);
+    if (unanswered)
+        QVERIFY(panel_shows(form, "Connecting…"));
+    else
+        QVERIFY(reg.wait_for_requests(1, 10s));
+    QVERIFY(request_running());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QVERIFY(request_ended());
+    QVERIFY(events_flushed());
+
+    QCOMPARE(errors.boxes().size(), 0);
+    if (!warned) {
+        QCOMPARE(warnings.boxes().size(), 0);
+        QCOMPARE(response->toPlainText(), QString("the previous sale's answer"));
+        return;
+    }
+    QCOMPARE(warnings.boxes().size(), 1);
+    const seen_message_box& box = warnings.boxes().front();
+    QCOMPARE(box.text, QString::fromUtf8(orvo::kSaleCancelledWarning.data(),
+                                         qsizetype(orvo::kSaleCancelledWarning.size())));
+    QCOMPARE(box.text, QString("The sale was cancelled after its request was sent. The register "
+                               "may have registered it: check the shift's sales before sending "
+                               "it again."));
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box.button_count, 1);
+    QCOMPARE(box.parent, &form);
+    QVERIFY(box.modal);
+    QCOMPARE(box.title, QString("window_request_tests"));
+    QCOMPARE(response->toPlainText(), QString());
+    // Nothing of the design moved.
+    QCOMPARE(widget_children(form), designed_children);
+    QList<QRect> now;
+    for (QObject* child : form.children())
+        if (child->isWidgetType())
+            now << static_cast<QWidget*>(child)->geometry();
+    QCOMPARE(now, places);
+}
 
 QTEST_MAIN(request_test)
 #include "request_test.moc"

@@ -1,0 +1,48 @@
+// What the register answers to one request: the key, the ten paths, the
+// sale's checks and the refusals of the error table.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "answer.h"
+#include "api_paths.h"
+#include "form_decoding.h"
+#include "recorded_answers.h"
+#include "register_state.h"
+
+namespace orvo::standin {
+
+struct api_request {
+    std::string method;
+    std::string target;
+    std::vector<orvo::detail::form_field> fields;
+};
+
+struct api_result {
+    answer reply;
+    // Held while a good sale's answer is on its way; another sale meanwhile is refused.
+    std::optional<register_state::registration> registration;
+    std::optional<std::string> receipt;  // a recorded sale's print text, as sent
+};
+
+class api_service {
+public:
+    api_service(std::string key, std::optional<recorded_answers> data);
+
+    api_result respond(const api_request& request);
+
+private:
+    api_result sale(const api_request& request);
+    answer table(const route& found);
+
+    std::string key_;
+    std::optional<recorded_answers> data_;
+    register_state state_;
+};
+
+// The first field of that name, if any.
+const std::string* field(const std::vector<orvo::detail::form_field>& fields, std::string_view name);
+
+}  // namespace orvo::standin

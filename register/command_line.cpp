@@ -1,0 +1,93 @@
+#include "command_line.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <CLI/CLI.hpp>
+
+#include "usage_error.h"
+
+namespace orvo::standin {
+namespace {
+
+constexpr const char* kDescription =
+    "A stand-in for an Orvo fiscal cash register: it answers the ten paths of the register's\n"
+    "web API on this machine, with example tables, the key check, the register's refusals,\n"
+    "a sale recorded in memory, recorded answers and faults on request.";
+
+constexpr const char* kFooter =
+    "A RULE is PATH=KIND[:ARG], PATH one of the ten paths or *; KIND one of refuse:CODE,\n"
+    "status:N, delay:SECONDS, silent, reset, cut, chunked[:SIZE], close, drip:BYTES,\n"
+    "charset:NAME, size:BYTES. POST /_faults from this machine with one field rule per rule\n"
+    "replaces them while it runs.\n"
+    "Exit status: 0 after SIGINT or SIGTERM, 2 when it cannot listen, 64 usage error.";
+
+std::uint16_t port_number(const std::string& text) {
+    const bool digits = !text.empty() && text.size() <= 5 &&
+                        text.find_first_not_of("0123456789") == std::string::npos;
+    const unsigned long value = digits ? std::stoul(text) : 70000;
+    if (value > 65535) throw usage_error("--port: '" + text + "' is no port number (0 to 65535)");
+    return static_cast<std::uint16_t>(value);
+}
+
+std::string key_from_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw usage_error("--key-file: cannot read '" + path + "'");
+    std::string line;
+    std::getline(in, line);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line;
+}
+
+}  // namespace
+
+std::optional<settings> parse_command_line(int argc, const char* const* argv) {
+    settings s;
+    std::string port;
+    std::optional<std::string> key;
+    std::optional<std::string> key_file;
+    std::vector<std::string> rules;
+
+    CLI::App app{kDescription, "orvo-register"};
+    app.footer(kFooter);
+    app.set_version_flag("--version", "orvo-register " ORVO_VERSION, "Print the version and exit");
+    app.add_option("--listen", s.listen, "Address to listen on (default 127.0.0.1; ::1 works)")
+        ->type_name("ADDR");
+    app.add_option("--port", port, "Port (default 8080; 0 takes a free one)")->type_name("PORT");
+    CLI::Option* key_option =
+        app.add_option("--key", key, "The web-API key it accepts (or ORVO_KEY; default empty)")
+            ->type_name("KEY");
+    app.add_option("--key-file", key_file, "Take the key from the first line of FILE")
+        ->type_name("FILE")
+        ->excludes(key_option);
+    app.add_option("--data", s.data_dir, "Serve the recorded answers in DIR")->type_name("DIR");
+    app.add_option("--journal", s.journal, "Append one JSON line per exchange to FILE")
+        ->type_name("FILE");
+    app.add_option("--fault", rules, "Answer as RULE says (repeatable)")->type_name("RULE");
+    app.add_flag("-q,--quiet", s.quiet, "No line per exchange");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        app.exit(e);
+        return std::nullopt;
+    } catch (const CLI::CallForVersion& e) {
+        app.exit(e);
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        throw usage_error(e.what());
+    }
+
+    if (!port.empty() || app.count("--port")) s.port = port_number(port);
+    if (key)
+        s.key = *key;
+    else if (key_file)
+        s.key = key_from_file(*key_file);
+    else if (const char* env = std::getenv("ORVO_KEY"))
+        s.key = env;
+    for (const std::string& rule : rules) s.faults.push_back(parse_fault_rule(rule));
+    return s;
+}
+
+}  // namespace orvo::standin

@@ -1,0 +1,34 @@
+// One line per exchange on standard output (time, path, status, bytes) and a
+// recorded sale's receipt as the printer prints it; flushed line by line so a
+// script reading the output sees each at once.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "exchange_record.h"
+
+namespace orvo::standin {
+
+class exchange_log {
+public:
+    exchange_log(std::FILE* out, bool quiet) : out_(out), quiet_(quiet) {}
+
+    void listening(const std::string& url);
+    void exchange(const exchange_record& record);
+    void stopped();
+
+private:
+    void line(const std::string& text);
+
+    std::FILE* out_;
+    bool quiet_;
+    std::uint64_t exchanges_ = 0;
+};
+
+// A print text's lines, split at its CR LF; control characters shown as "?",
+// so a sender cannot drive the terminal.
+std::string receipt_lines(std::string_view print);
+
+}  // namespace orvo::standin

@@ -1,0 +1,70 @@
+#include "journal.h"
+
+#include <fcntl.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "json_text.h"
+#include "usage_error.h"
+
+namespace orvo::standin {
+namespace {
+
+std::string utc_time(std::chrono::system_clock::time_point when) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
+    const std::time_t t = static_cast<std::time_t>(ms.count() / 1000);
+    std::tm utc{};
+    gmtime_r(&t, &utc);
+    char text[40];
+    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+    std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(ms.count() % 1000));
+    return text;
+}
+
+}  // namespace
+
+std::string journal_line(const exchange_record& r) {
+    std::string out = "{\"time\":" + json_string(utc_time(r.time)) +
+                      ",\"peer\":" + json_string(r.peer) + ",\"method\":" + json_string(r.method) +
+                      ",\"path\":" + json_string(r.target) + ",\"fields\":[";
+    for (std::size_t i = 0; i < r.fields.size(); ++i) {
+        if (i) out += ',';
+        out += '[';
+        append_json_string(out, r.fields[i].name);
+        out += ',';
+        append_json_string(out, r.fields[i].name == "key" ? "***" : r.fields[i].value);
+        out += ']';
+    }
+    out += "],\"status\":" + (r.status ? std::to_string(*r.status) : "null") +
+           ",\"bytes\":" + std::to_string(r.bytes) +
+           ",\"fault\":" + (r.fault.empty() ? "null" : json_string(r.fault)) + "}\n";
+    return out;
+}
+
+journal::journal(const std::string& path)
+    : file_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600)) {
+    if (!file_) throw usage_error("--journal: cannot open '" + path + "': " + std::strerror(errno));
+}
+
+void journal::write(const exchange_record& record) {
+    // One write per line: O_APPEND keeps lines whole even beside other writers.
+    const std::string line = journal_line(record);
+    std::string_view rest = line;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(file_.get(), rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {  // a full disk costs the journal, never the exchange
+            if (!failed_)
+                std::fprintf(stderr, "orvo-register: cannot write the journal: %s\n",
+                             std::strerror(errno));
+            failed_ = true;
+            return;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+}  // namespace orvo::standin

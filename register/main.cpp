@@ -1,0 +1,100 @@
+// orvo-register: a stand-in for an Orvo fiscal cash register on this machine.
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdio>
+#include <exception>
+#include <optional>
+
+#include <boost/asio/io_context.hpp>
+
+#include "api_service.h"
+#include "command_line.h"
+#include "connection.h"
+#include "exchange_log.h"
+#include "journal.h"
+#include "server.h"
+#include "usage_error.h"
+
+namespace {
+
+using namespace orvo::standin;
+namespace net = boost::asio;
+
+constexpr int kUsage = 64;
+constexpr int kCannotListen = 2;
+
+// Many idle clients each hold a descriptor: take all the system allows.
+void raise_file_limit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+}
+
+net::ip::tcp::endpoint listen_endpoint(const settings& s) {
+    boost::system::error_code ec;
+    const auto address = net::ip::make_address(s.listen, ec);
+    if (ec) throw usage_error("--listen: '" + s.listen + "' is no IP address");
+    return {address, s.port};
+}
+
+int serve(const settings& s) {
+    std::optional<recorded_answers> data;
+    std::optional<journal> journal_file;
+    net::ip::tcp::endpoint at;
+    try {
+        at = listen_endpoint(s);
+        if (s.data_dir) data.emplace(*s.data_dir);
+        if (s.journal) journal_file.emplace(*s.journal);
+    } catch (const usage_error& e) {
+        std::fprintf(stderr, "orvo-register: %s\n", e.what());
+        return kUsage;
+    }
+    raise_file_limit();
+
+    exchange_log log(stdout, s.quiet);
+    api_service service(s.key, std::move(data));
+    std::vector<fault_rule> faults = s.faults;
+    connection_set connections;
+    server_context context{service, faults, log, journal_file ? &*journal_file : nullptr,
+                           connections};
+    net::io_context io(1);
+    std::optional<server> listener;
+    try {
+        listener.emplace(io, at, context);
+    } catch (const listen_error& e) {
+        std::fprintf(stderr, "orvo-register: %s\n", e.what());
+        return kCannotListen;
+    }
+    log.listening(listener->url());
+    listener->start();
+    // A failure inside one exchange (out of memory, say) ends that exchange,
+    // not the stand-in.
+    for (;;) {
+        try {
+            io.run();
+            break;
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "orvo-register: %s\n", e.what());
+        }
+    }
+    connections.stop_watching();
+    log.stopped();
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    std::signal(SIGPIPE, SIG_IGN);
+    std::optional<settings> s;
+    try {
+        s = parse_command_line(argc, argv);
+    } catch (const usage_error& e) {
+        std::fprintf(stderr, "orvo-register: %s\nTry 'orvo-register --help' for more.\n", e.what());
+        return kUsage;
+    }
+    return s ? serve(*s) : 0;
+}

@@ -1,0 +1,118 @@
+// Recorded answers from --data: byte for byte after the key check, never
+// from outside the folder.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "standin_fixture.h"
+
+namespace {
+
+using namespace orvo::test;
+namespace fs = std::filesystem;
+
+const std::string kKeyField = "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87";
+const char kRecordedBytes[] = "[{\"id\":7,\"name\":\"Квас\"}]\r\n\0\xff";
+const std::string kRecorded(kRecordedBytes, sizeof kRecordedBytes - 1);
+
+class StandinDataTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string pattern = (fs::temp_directory_path() / "orvo-register-XXXXXX").string();
+        root_ = ::mkdtemp(pattern.data());
+        const fs::path data = root_ / "data";
+        fs::create_directories(data / "dump/table/shifts/5");
+        fs::create_directories(data / "dump/transaction");
+        write(data / "apicheck", "{\"state\":\"recorded\"}");
+        write(data / "dump/table/items", kRecorded);
+        write(data / "dump/table/shifts/5/sales", "[]");
+        write(root_ / "secret", "outside");
+        fs::create_symlink(root_ / "secret", data / "dump/table/taxes");
+        fs::create_symlink("../../../secret", data / "dump/table/cashiers");
+        fs::create_symlink("items", data / "dump/table/catalog");
+        fs::create_symlink("/etc", data / "dump/transaction/1");  // a link to a folder outside
+        ::mkfifo((data / "dump/transaction/2").c_str(), 0600);
+        standin_ = std::make_unique<standin_process>(std::vector<std::string>{
+            "--port", "0", "--key", kKeyArg, "--quiet", "--data", data.string()});
+        port_ = standin_->port();
+    }
+    static void TearDownTestSuite() {
+        standin_.reset();
+        fs::remove_all(root_);
+    }
+    static void write(const fs::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string ask(const std::string& path, const std::string& body = kKeyField) {
+        return raw_exchange(port_, form_post(path, body)).bytes;
+    }
+
+    static inline fs::path root_;
+    static inline std::unique_ptr<standin_process> standin_;
+    static inline std::uint16_t port_ = 0;
+};
+
+TEST_F(StandinDataTest, ServesTheRecordedBytes) {
+    const struct {
+        const char* path;
+        std::string body;
+    } cases[] = {
+        {"/dump/table/items", kRecorded},
+        {"/apicheck", "{\"state\":\"recorded\"}"},
+        {"/dump/table/shifts/5/sales", "[]"},
+        {"/dump/table/catalog", kRecorded},  // a link inside the folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string answer = ask(c.path);
+        EXPECT_EQ(status_of(answer), 200);
+        EXPECT_EQ(body_of(answer), c.body);
+        EXPECT_NE(answer.find("Content-Length: " + std::to_string(c.body.size()) + "\r\n"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(StandinDataTest, ChecksTheKeyFirst) {
+    EXPECT_EQ(body_of(ask("/dump/table/items", "key=wrong")), "-1");
+}
+
+TEST_F(StandinDataTest, WhatIsNotRecordedIsTheExample) {
+    for (const char* path : {"/dump/table/shifts", "/dump/table/shifts/4/sales"}) {
+        SCOPED_TRACE(path);
+        const std::string answer = ask(path);
+        EXPECT_EQ(status_of(answer), 200);
+        EXPECT_TRUE(body_of(answer).starts_with("[")) << answer;
+    }
+}
+
+TEST_F(StandinDataTest, NeverServesFromOutsideTheFolder) {
+    const struct {
+        const char* name;
+        const char* path;
+        int status;
+        const char* body;  // part of it
+    } cases[] = {
+        {"absolute link", "/dump/table/taxes", 403, "403 Forbidden"},
+        {"relative link upwards", "/dump/table/cashiers", 403, "403 Forbidden"},
+        {"link to a folder outside", "/dump/transaction/1", 403, "403 Forbidden"},
+        {"no regular file", "/dump/transaction/2", 403, "403 Forbidden"},
+        {"dot dot in the path", "/dump/table/../../../secret", 400, "-8"},
+        {"escaped dot dot", "/dump/transaction/..%2F..%2Fsecret", 400, "-8"},
+        {"absolute path", "//etc/passwd", 400, "-8"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string answer = ask(c.path);
+        EXPECT_EQ(status_of(answer), c.status);
+        EXPECT_NE(body_of(answer).find(c.body), std::string::npos) << answer;
+        EXPECT_EQ(answer.find("outside"), std::string::npos);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,291 @@
+// Each fault kind as the client sees it, the rules' syntax, and the control path.
+#include <chrono>
+#include <cstdio>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+#include <orvo/errors.h>
+#include <orvo/orvo.h>
+
+#include "fault_rules.h"
+#include "standin_fixture.h"
+#include "text.h"
+#include "usage_error.h"
+
+namespace {
+
+using namespace orvo::test;
+using orvo::text;
+using namespace std::chrono_literals;
+
+class StandinFaultsTest : public standin_test {
+protected:
+    static text items() { return orvo::get_items(u"127.0.0.1", port_text(), kKey); }
+    static std::string raw_items() {
+        return raw_exchange(port_, form_post("/dump/table/items", "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87"))
+            .bytes;
+    }
+};
+
+struct answer_fault {
+    const char* rule;
+    text expected;
+};
+
+// The faults whose answer the client explains or shows.
+const answer_fault kAnswers[] = {
+    {"dump/table/items=refuse:-6", u"Принтер не готов, проверить бумагу"},
+    {"dump/table/items=refuse:-150", u"ККМ заблокирован ОФД, см документацию ОФД (-100)"},
+    {"dump/table/items=refuse:-200", u""},
+    {"dump/table/items=status:404", u"HTTP/1.1 404 Not Found"},
+    {"dump/table/items=status:503", u"HTTP/1.1 503 Service Unavailable"},
+    {"*=status:302", u"HTTP/1.1 302 Found"},
+};
+
+TEST_F(StandinFaultsTest, RefusesAndFailsAsTheRuleSays) {
+    for (const answer_fault& c : kAnswers) {
+        SCOPED_TRACE(c.rule);
+        faults({c.rule});
+        EXPECT_EQ(items(), c.expected);
+    }
+}
+
+TEST_F(StandinFaultsTest, ARefusalThatIsNoNumberFailsInTheClient) {
+    faults({"dump/table/items=refuse:abc"});
+    try {
+        items();
+        FAIL() << "no failure";
+    } catch (const orvo::conversion_error& e) {
+        EXPECT_EQ(e.message(), "'abc' is not a valid integer value");
+    }
+}
+
+// The framings change nothing of the text the client puts together.
+TEST_F(StandinFaultsTest, FramingFaultsKeepTheText) {
+    const text plain = items();
+    for (const char* rule : {"dump/table/items=chunked", "dump/table/items=chunked:7",
+                             "dump/table/items=close", "dump/table/items=drip:4000",
+                             "dump/table/items=charset:windows-1251",
+                             "dump/table/items=charset:UTF-16BE", "dump/table/items=delay:0.2"}) {
+        SCOPED_TRACE(rule);
+        faults({rule});
+        EXPECT_EQ(items(), plain);
+    }
+}
+
+TEST_F(StandinFaultsTest, FramingFaultsOnTheWire) {
+    struct wire_case {
+        const char* rule;
+        const char* present;
+        const char* absent;
+    };
+    const wire_case cases[] = {
+        {"*=chunked:7", "Transfer-Encoding: chunked\r\n\r\n7\r\n[{\"id\":\r\n", "Content-Length"},
+        {"*=close", "Connection: close\r\n", "Content-Length"},
+        {"*=charset:windows-1251", "charset=windows-1251\r\n", "Чай"},
+    };
+    for (const wire_case& c : cases) {
+        SCOPED_TRACE(c.rule);
+        faults({c.rule});
+        const std::string answer = raw_items();
+        EXPECT_NE(answer.find(c.present), std::string::npos) << answer;
+        EXPECT_EQ(answer.find(c.absent), std::string::npos) << answer;
+    }
+    faults({});
+    char size[16];
+    std::snprintf(size, sizeof size, "%zX", body_of(raw_items()).size());
+    faults({"*=chunked"});  // below 4096 bytes: one chunk
+    EXPECT_NE(raw_items().find("\r\n\r\n" + std::string(size) + "\r\n[{"), std::string::npos);
+}
+
+TEST_F(StandinFaultsTest, DelayAndDripTakeTheirTime) {
+    const std::size_t bytes = raw_items().size();
+    const struct {
+        const char* rule;
+        std::chrono::milliseconds at_least;
+    } cases[] = {{"dump/table/items=delay:0.4", 400ms},
+                 {"dump/table/items=drip:2000", std::chrono::milliseconds(bytes * 1000 / 2000 - 100)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rule);
+        faults({c.rule});
+        const auto start = std::chrono::steady_clock::now();
+        items();
+        EXPECT_GE(std::chrono::steady_clock::now() - start, c.at_least);
+    }
+}
+
+TEST_F(StandinFaultsTest, CutSendsHalfTheBody) {
+    const std::string whole = body_of(raw_items());
+    faults({"dump/table/items=cut"});
+    const std::string answer = raw_items();
+    EXPECT_NE(answer.find("Content-Length: " + std::to_string(whole.size())), std::string::npos);
+    EXPECT_EQ(body_of(answer), whole.substr(0, whole.size() / 2));
+    // The client takes a body cut short as far as it came.
+    faults({});
+    const text full = items();
+    faults({"dump/table/items=cut"});
+    const text cut = items();
+    ASSERT_FALSE(cut.empty());
+    EXPECT_LT(cut.size(), full.size());
+    EXPECT_EQ(full.substr(0, cut.size() - 1), cut.substr(0, cut.size() - 1));
+}
+
+TEST_F(StandinFaultsTest, SizeGrowsTheTableInOneLine) {
+    for (const std::uint64_t size : {1000u, 100000u}) {
+        SCOPED_TRACE(size);
+        faults({"dump/table/items=size:" + std::to_string(size)});
+        const std::string body = body_of(raw_items());
+        EXPECT_GE(body.size(), size);
+        EXPECT_LT(body.size(), size + 400);  // one table's worth above at most
+        EXPECT_EQ(body.front(), '[');
+        EXPECT_EQ(body.back(), ']');
+        EXPECT_EQ(body.find('\n'), std::string::npos);
+        EXPECT_EQ(body.find("}{"), std::string::npos);
+    }
+}
+
+TEST_F(StandinFaultsTest, ResetIsAResetToTheClient) {
+    faults({"dump/table/items=reset"});
+    try {
+        items();
+        FAIL() << "no failure";
+    } catch (const orvo::socket_error& e) {
+        EXPECT_EQ(e.code(), 10054);
+    }
+}
+
+TEST_F(StandinFaultsTest, SilentNeverAnswers) {
+    faults({"dump/table/items=silent"});
+    std::stop_source stop;
+    bool sent = false;
+    orvo::observer watch;
+    watch.request_sent = [&](std::string_view) { sent = true; };
+    watch.head_received = [](const orvo::answer_head&) { ADD_FAILURE() << "an answer came"; };
+    std::jthread stopper([&] {
+        std::this_thread::sleep_for(500ms);
+        stop.request_stop();
+    });
+    EXPECT_THROW(orvo::get_items(u"127.0.0.1", port_text(), kKey, stop.get_token(), watch),
+                 orvo::cancelled);
+    EXPECT_TRUE(sent);
+}
+
+TEST_F(StandinFaultsTest, TheFirstMatchingRuleWins) {
+    faults({"dump/table/shifts/*/sales=refuse:-5", "dump/table/shifts/2/cheques=refuse:-6",
+            "*=refuse:-11", "apicheck=refuse:-99"});
+    EXPECT_EQ(orvo::get_shift_sales(u"127.0.0.1", port_text(), u"7", kKey),
+              u"Низкий заряд батареи ккм, зарядить ККМ");
+    EXPECT_EQ(orvo::get_shift_cheques(u"127.0.0.1", port_text(), u"2", kKey),
+              u"Принтер не готов, проверить бумагу");
+    EXPECT_EQ(orvo::get_shift_cheques(u"127.0.0.1", port_text(), u"3", kKey),
+              u"Смена открыта другим кассиром, закрыть смену");
+    EXPECT_EQ(orvo::check_state(u"127.0.0.1", port_text(), kKey),
+              u"Смена открыта другим кассиром, закрыть смену");
+}
+
+TEST_F(StandinFaultsTest, ARefusingRuleRecordsNoSale) {
+    const std::string before = body_of(raw_exchange(port_, form_post("/dump/table/shifts/2/cheques",
+        "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87")).bytes);
+    faults({"api/=refuse:-6"});
+    EXPECT_EQ(orvo::sale(u"127.0.0.1", port_text(), u"1", u"1", kKey, u"", 32),
+              u"Принтер не готов, проверить бумагу");
+    faults({});
+    EXPECT_EQ(body_of(raw_exchange(port_, form_post("/dump/table/shifts/2/cheques",
+        "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87")).bytes), before);
+}
+
+TEST_F(StandinFaultsTest, TheControlPathReplacesTheRules) {
+    EXPECT_EQ(set_faults(port_, {"apicheck=refuse:-6", "/api=delay:0.5", "*=chunked"}),
+              "apicheck=refuse:-6\napi/=delay:0.5\n*=chunked\n");
+    EXPECT_EQ(set_faults(port_, {"dump/table/items=status:404"}), "dump/table/items=status:404\n");
+    EXPECT_EQ(items(), u"HTTP/1.1 404 Not Found");
+    // No field clears them.
+    EXPECT_EQ(set_faults(port_, {}), "");
+    EXPECT_NE(items().find(u"Чай"), text::npos);
+}
+
+TEST_F(StandinFaultsTest, ABadRuleChangesNothingAndIsNamed) {
+    set_faults(port_, {"apicheck=refuse:-6"});
+    const std::string answer =
+        raw_exchange(port_, form_post("/_faults", "rule=*%3Dsilent&rule=apicheck%3Dexplode")).bytes;
+    EXPECT_EQ(status_of(answer), 400);
+    EXPECT_NE(body_of(answer).find("'apicheck=explode'"), std::string::npos) << answer;
+    EXPECT_EQ(set_faults(port_, {"apicheck=refuse:-6"}), "apicheck=refuse:-6\n");
+}
+
+TEST_F(StandinFaultsTest, TheControlPathTakesNoFault) {
+    faults({"*=refuse:-6"});
+    EXPECT_EQ(set_faults(port_, {}), "");
+}
+
+struct rule_case {
+    const char* text;
+    const char* written;  // as the stand-in writes it; nullptr: a usage error
+};
+
+const rule_case kRules[] = {
+    {"apicheck=refuse:-6", "apicheck=refuse:-6"},
+    {"apicheck=refuse:", "apicheck=refuse:"},
+    {"/dump/table/items=silent", "dump/table/items=silent"},
+    {"api=reset", "api/=reset"},
+    {"dump/table/shifts/*/sales=cut", "dump/table/shifts/*/sales=cut"},
+    {"dump/transaction/7=close", "dump/transaction/7=close"},
+    {"*=chunked", "*=chunked"},
+    {"*=chunked:1", "*=chunked:1"},
+    {"*=chunked:16777216", "*=chunked:16777216"},
+    {"*=delay:0", "*=delay:0"},
+    {"*=delay:3600", "*=delay:3600"},
+    {"*=delay:0.25", "*=delay:0.25"},
+    {"*=drip:1", "*=drip:1"},
+    {"*=drip:1073741824", "*=drip:1073741824"},
+    {"*=size:67108864", "*=size:67108864"},
+    {"*=status:100", "*=status:100"},
+    {"*=status:204", "*=status:204"},
+    {"*=charset:KOI8-R", "*=charset:KOI8-R"},
+    {"apicheck", nullptr},
+    {"=silent", nullptr},
+    {"nowhere=silent", nullptr},
+    {"dump/table/shifts/x/sales=cut", nullptr},
+    {"dump/table=cut", nullptr},
+    {"apicheck=explode", nullptr},
+    {"apicheck=silent:1", nullptr},
+    {"apicheck=refuse", nullptr},
+    {"apicheck=refuse:a\nb", nullptr},
+    {"*=chunked:0", nullptr},
+    {"*=chunked:16777217", nullptr},
+    {"*=delay", nullptr},
+    {"*=delay:-1", nullptr},
+    {"*=delay:1e3", nullptr},
+    {"*=delay:abc", nullptr},
+    {"*=delay:3600.001", nullptr},
+    {"*=drip:0", nullptr},
+    {"*=drip:1073741825", nullptr},
+    {"*=size:67108865", nullptr},
+    {"*=size:-1", nullptr},
+    {"*=status:99", nullptr},
+    {"*=status:600", nullptr},
+    {"*=status:299", nullptr},
+    {"*=charset:", nullptr},
+    {"*=charset:no-such-charset", nullptr},
+};
+
+TEST(FaultRuleTest, ReadsGoodRulesAndNamesBadOnes) {
+    for (const rule_case& c : kRules) {
+        SCOPED_TRACE(c.text);
+        if (c.written) {
+            EXPECT_EQ(orvo::standin::parse_fault_rule(c.text).text(), c.written);
+            continue;
+        }
+        try {
+            orvo::standin::parse_fault_rule(c.text);
+            ADD_FAILURE() << "no usage error";
+        } catch (const orvo::standin::usage_error& e) {
+            EXPECT_NE(std::string(e.what()).find("'" + std::string(c.text) + "'"), std::string::npos)
+                << e.what();
+        }
+    }
+}
+
+}  // namespace

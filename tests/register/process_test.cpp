@@ -1,0 +1,259 @@
+// The program as a script meets it: its first line, its exit statuses, the
+// key's sources, the lines per exchange, the journal, a stop, and curl.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <orvo/orvo.h>
+
+#include "standin_fixture.h"
+
+namespace {
+
+using namespace orvo::test;
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+const orvo::text kWrongKey = u"Неверный web-api ключ, настроить новый ключ на ККМ";
+
+std::string scratch_file(const std::string& name) {
+    return (fs::temp_directory_path() / ("orvo-register-" + std::to_string(::getpid()) + "-" + name))
+        .string();
+}
+
+TEST(StandinProcessTest, FirstLineNamesTheAddress) {
+    standin_process v4({"--port", "0"});
+    EXPECT_TRUE(std::regex_match(v4.first_line(), std::regex(R"(Listening on http://127\.0\.0\.1:[1-9][0-9]*/)")))
+        << v4.first_line();
+    const int probe = ::socket(AF_INET6, SOCK_STREAM, 0);
+    sockaddr_in6 loopback{};
+    loopback.sin6_family = AF_INET6;
+    loopback.sin6_addr = in6addr_loopback;
+    const bool has_v6 = probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback) == 0;
+    ::close(probe);
+    if (!has_v6) GTEST_SKIP() << "no IPv6 loopback here";
+    standin_process v6({"--listen", "::1", "--port", "0"});
+    const std::string line = v6.first_line();
+    EXPECT_TRUE(std::regex_match(line, std::regex(R"(Listening on http://\[::1\]:[1-9][0-9]*/)"))) << line;
+    EXPECT_EQ(status_of(raw_exchange(v6.port(), form_post("/apicheck", "key="), 10s, "::1").bytes), 200);
+}
+
+TEST(StandinProcessTest, EndsWithZeroOnASignal) {
+    for (const int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        standin_process p({"--port", "0"});
+        orvo::check_state(u"127.0.0.1", p.port_text(), u"");
+        p.send_signal(signal);
+        const process_end end = p.finish();
+        EXPECT_EQ(end.status, 0);
+        EXPECT_TRUE(end.out.ends_with("\nStopped after 1 exchange\n")) << end.out;
+        EXPECT_EQ(end.err, "");
+    }
+}
+
+// An answer under way when the signal comes still goes out whole.
+TEST(StandinProcessTest, FinishesAnExchangeInFlight) {
+    standin_process p({"--port", "0", "--fault", "apicheck=drip:200"});
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(p.port());
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    const std::string request = form_post("/apicheck", "key=");
+    ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    std::string answer(1, '\0');
+    ASSERT_EQ(::recv(fd, answer.data(), 1, 0), 1);  // under way
+    p.send_signal(SIGTERM);
+    char buffer[4096];
+    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(n));
+    ::close(fd);
+    EXPECT_EQ(status_of(answer), 200);
+    EXPECT_NE(body_of(answer).find("ККМ готова"), std::string::npos) << answer;
+    EXPECT_EQ(p.finish().status, 0);
+}
+
+TEST(StandinProcessTest, AStuckExchangeDoesNotHoldTheStop) {
+    standin_process p({"--port", "0", "--fault", "*=silent"});
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(p.port());
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    const std::string request = form_post("/apicheck", "key=");
+    ::send(fd, request.data(), request.size(), 0);
+    p.send_signal(SIGTERM);
+    const process_end end = p.finish(5s);  // killed after 5 s: status 137
+    ::close(fd);
+    EXPECT_EQ(end.status, 0);
+}
+
+TEST(StandinProcessTest, ExitsWithTwoWhenItCannotListen) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof at;
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&at), size), 0);
+    ASSERT_EQ(::listen(fd, 1), 0);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
+    const std::string port = std::to_string(ntohs(at.sin_port));
+    const process_end end = run_standin({"--port", port});
+    ::close(fd);
+    EXPECT_EQ(end.status, 2);
+    EXPECT_EQ(end.out, "");
+    EXPECT_EQ(end.err, "orvo-register: cannot listen on 127.0.0.1:" + port + ": Address already in use\n");
+}
+
+TEST(StandinProcessTest, UsageErrorsNameWhatIsWrong) {
+    const struct {
+        std::vector<std::string> args;
+        const char* named;
+    } cases[] = {
+        {{"--port", "65536"}, "'65536'"},
+        {{"--port", "80a"}, "'80a'"},
+        {{"--listen", "localhost"}, "'localhost'"},
+        {{"--fault", "apicheck=refuse:-6", "--fault", "apicheck=boom"}, "'apicheck=boom'"},
+        {{"--no-such-option"}, "--no-such-option"},
+        {{"--key", "a", "--key-file", "f"}, "--key"},
+        {{"--key-file", "/nonexistent/key"}, "/nonexistent/key"},
+        {{"--data", "/nonexistent/data"}, "/nonexistent/data"},
+        {{"--journal", "/nonexistent/dir/journal"}, "/nonexistent/dir/journal"},
+        {{"stray"}, "stray"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.named);
+        const process_end end = run_standin(c.args);
+        EXPECT_EQ(end.status, 64);
+        EXPECT_EQ(end.out, "");
+        EXPECT_NE(end.err.find(c.named), std::string::npos) << end.err;
+    }
+}
+
+TEST(StandinProcessTest, HelpAndVersion) {
+    const process_end help = run_standin({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--listen", "--port", "--key", "--key-file", "--data", "--journal",
+                               "--fault", "--quiet", "--version"})
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    const process_end version = run_standin({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "orvo-register " ORVO_VERSION "\n");
+}
+
+TEST(StandinProcessTest, TakesTheKeyFromItsSources) {
+    const std::string key_file = scratch_file("key");
+    std::ofstream(key_file) << "from-file\r\nsecond line\n";
+    const struct {
+        const char* name;
+        std::vector<std::string> args;
+        std::vector<std::string> environment;
+        orvo::text key;
+    } cases[] = {
+        {"none: empty", {}, {}, u""},
+        {"--key", {"--key", "from-option"}, {"ORVO_KEY=from-env"}, u"from-option"},
+        {"--key-file, its first line", {"--key-file", key_file}, {"ORVO_KEY=from-env"}, u"from-file"},
+        {"ORVO_KEY", {}, {"ORVO_KEY=from-env"}, u"from-env"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"--port", "0", "-q"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        standin_process p(args, c.environment);
+        EXPECT_NE(orvo::check_state(u"127.0.0.1", p.port_text(), c.key), kWrongKey);
+        EXPECT_EQ(orvo::check_state(u"127.0.0.1", p.port_text(), c.key + u"x"), kWrongKey);
+    }
+    fs::remove(key_file);
+}
+
+TEST(StandinProcessTest, WritesALinePerExchangeAndTheReceipt) {
+    standin_process p({"--port", "0", "--key", "secret-key"});
+    orvo::check_state(u"127.0.0.1", p.port_text(), u"secret-key");
+    orvo::sale(u"127.0.0.1", p.port_text(), u"100", u"100", u"secret-key",
+               u"Строка 1\r\nСтрока\x1b[2J 2", 32);
+    p.send_signal(SIGTERM);
+    const process_end end = p.finish();
+    const std::regex expected(
+        R"(Listening on http://127\.0\.0\.1:\d+/\n)"
+        R"(\d\d:\d\d:\d\d 127\.0\.0\.1:\d+ POST /apicheck 200 \d+ bytes\n)"
+        R"(\d\d:\d\d:\d\d 127\.0\.0\.1:\d+ POST /api/ 200 \d+ bytes\n)"
+        "Строка 1\nСтрока\\?\\[2J 2\n"
+        "Stopped after 2 exchanges\n");
+    EXPECT_TRUE(std::regex_match(end.out, expected)) << end.out;
+    EXPECT_EQ(end.out.find("secret-key"), std::string::npos);
+}
+
+TEST(StandinProcessTest, QuietWritesOnlyTheFirstAndLastLines) {
+    standin_process p({"--port", "0", "-q"});
+    orvo::sale(u"127.0.0.1", p.port_text(), u"1", u"1", u"", u"text", 32);
+    p.send_signal(SIGTERM);
+    const process_end end = p.finish();
+    EXPECT_TRUE(std::regex_match(end.out, std::regex(R"(Listening on \S+\nStopped after 1 exchange\n)")))
+        << end.out;
+}
+
+TEST(StandinProcessTest, JournalsEveryExchangeWithTheKeyMasked) {
+    const std::string journal = scratch_file("journal");
+    fs::remove(journal);
+    standin_process p({"--port", "0", "-q", "--key", "secret-key", "--journal", journal, "--fault",
+                       "dump/table/items=refuse:-6"});
+    orvo::sale(u"127.0.0.1", p.port_text(), u"100", u"150", u"secret-key", u"Чек\r\n\"1\"", 32);
+    orvo::get_items(u"127.0.0.1", p.port_text(), u"wrong secret");
+    raw_exchange(p.port(), "nonsense\r\n\r\n");
+    p.send_signal(SIGTERM);
+    EXPECT_EQ(p.finish().status, 0);
+
+    std::ifstream in(journal);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    fs::remove(journal);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::string time = R"("time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z","peer":"127\.0\.0\.1:\d+",)";
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(
+        "\\{" + time + R"("method":"POST","path":"/api/","fields":\[\["sale","100"\],\["cash","150"\],)"
+        R"(\["print","Чек\\r\\n\\"1\\""\],\["key","\*\*\*"\]\],"status":200,"bytes":\d+,"fault":null\})")))
+        << lines[0];
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(
+        "\\{" + time + R"("method":"POST","path":"/dump/table/items","fields":\[\["key","\*\*\*"\]\],)"
+        R"("status":400,"bytes":\d+,"fault":"dump/table/items=refuse:-6"\})")))
+        << lines[1];
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex(
+        "\\{" + time + R"("method":"","path":"","fields":\[\],"status":400,"bytes":\d+,"fault":null\})")))
+        << lines[2];
+    for (const std::string& line : lines) EXPECT_EQ(line.find("secret"), std::string::npos);
+}
+
+std::string run_curl(const std::string& args) {
+    std::string out;
+    FILE* pipe = ::popen(("curl -sS --max-time 10 " + args).c_str(), "r");
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    ::pclose(pipe);
+    return out;
+}
+
+TEST(StandinProcessTest, AnswersCurl) {
+    standin_process p({"--port", "0", "-q", "--key", "demo"});
+    const std::string base = "http://127.0.0.1:" + std::to_string(p.port()) + "/";
+    EXPECT_NE(run_curl("-d key=demo " + base + "apicheck").find("ККМ готова к работе"), std::string::npos);
+    EXPECT_EQ(run_curl("-d key=nope " + base + "apicheck"), "-1");
+    // A sale with a long print text, its fields as curl joins them.
+    const std::string print(3000, 'x');
+    EXPECT_NE(run_curl("-d sale=5 -d cash=7 -d print=" + print + " -d key=demo " + base + "api/")
+                  .find("\"change\":2"),
+              std::string::npos);
+}
+
+}  // namespace
