@@ -114,8 +114,16 @@ struct connection::state {
         if (ready == WSA_WAIT_TIMEOUT) fail(WSAETIMEDOUT);
         if (ready == WSA_WAIT_FAILED) fail_last();
         check_stop();
+        return events_seen();
+    }
+
+    // The socket's events since the last look. A reset may show here as a
+    // close with an error while recv finds only the end.
+    WSANETWORKEVENTS events_seen() {
         WSANETWORKEVENTS happened{};
         if (::WSAEnumNetworkEvents(sock.get(), socket_event.get(), &happened) != 0) fail_last();
+        if ((happened.lNetworkEvents & FD_CLOSE) && happened.iErrorCode[FD_CLOSE_BIT] != 0)
+            fail(happened.iErrorCode[FD_CLOSE_BIT]);
         return happened;
     }
 
@@ -186,7 +194,11 @@ std::size_t connection::read(char* buffer, std::size_t size) {
         s.check_stop();
         const int wanted = static_cast<int>(std::min<std::size_t>(size, INT_MAX));
         const int got = ::recv(s.sock.get(), buffer, wanted, 0);
-        if (got != SOCKET_ERROR) return static_cast<std::size_t>(got);
+        if (got > 0) return static_cast<std::size_t>(got);
+        if (got == 0) {
+            s.events_seen();
+            return 0;
+        }
         if (::WSAGetLastError() != WSAEWOULDBLOCK) fail_last();
         // An event seen earlier may wake this wait for nothing: the loop asks again.
         s.wait(s.idle_ms);
