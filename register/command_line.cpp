@@ -85,7 +85,9 @@ std::optional<settings> parse_command_line(int argc, const char* const* argv) {
     app.add_option("--data", s.data_dir, "Serve the recorded answers in DIR")->type_name("DIR");
     app.add_option("--journal", s.journal, "Append one JSON line per exchange to FILE")
         ->type_name("FILE");
-    app.add_option("--fault", rules, "Answer as RULE says (repeatable)")->type_name("RULE");
+    app.add_option("--fault", rules, "Answer as RULE says (repeatable)")
+        ->type_name("RULE")
+        ->allow_extra_args(false);  // one rule per --fault
     app.add_flag("-q,--quiet", s.quiet, "No line per exchange");
 
     try {
