@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -22,6 +23,26 @@ constexpr const char* kFooter =
     "charset:NAME, size:BYTES. POST /_faults from this machine with one field rule per rule\n"
     "replaces them while it runs.\n"
     "Exit status: 0 after SIGINT or SIGTERM, 2 when it cannot listen, 64 usage error.";
+
+// CLI11 takes "--key=" as "--key" with the next argument as its value; an
+// empty value is meant, as with "--key ''".
+std::vector<std::string> split_empty_values(int argc, const char* const* argv) {
+    std::vector<std::string> args;
+    bool options_ended = false;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (!options_ended && arg.size() > 3 && arg.starts_with("--") &&
+            arg.find('=') == arg.size() - 1) {
+            arg.pop_back();
+            args.push_back(std::move(arg));
+            args.emplace_back();
+            continue;
+        }
+        if (arg == "--") options_ended = true;
+        args.push_back(std::move(arg));
+    }
+    return args;
+}
 
 std::uint16_t port_number(const std::string& text) {
     const bool digits = !text.empty() && text.size() <= 5 &&
@@ -64,11 +85,15 @@ std::optional<settings> parse_command_line(int argc, const char* const* argv) {
     app.add_option("--data", s.data_dir, "Serve the recorded answers in DIR")->type_name("DIR");
     app.add_option("--journal", s.journal, "Append one JSON line per exchange to FILE")
         ->type_name("FILE");
-    app.add_option("--fault", rules, "Answer as RULE says (repeatable)")->type_name("RULE");
+    app.add_option("--fault", rules, "Answer as RULE says (repeatable)")
+        ->type_name("RULE")
+        ->allow_extra_args(false);  // one rule per --fault
     app.add_flag("-q,--quiet", s.quiet, "No line per exchange");
 
     try {
-        app.parse(argc, argv);
+        std::vector<std::string> args = split_empty_values(argc, argv);
+        std::reverse(args.begin(), args.end());  // CLI11 takes them last first
+        app.parse(args);
     } catch (const CLI::CallForHelp& e) {
         app.exit(e);
         return std::nullopt;

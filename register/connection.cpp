@@ -57,16 +57,15 @@ void connection_set::stop(std::function<void()> when_empty) {
     for (connection* c : now) c->stop_unless_answering();
 }
 
-connection::connection(net::ip::tcp::socket socket, server_context& context)
+connection::connection(net::ip::tcp::socket socket, const net::ip::tcp::endpoint& peer,
+                       server_context& context)
     : socket_(std::move(socket)),
       timer_(socket_.get_executor()),
       context_(context),
+      peer_(peer.address()),
       buffer_(kBufferLimit) {
     context_.connections.add(this);
-    error_code ec;
-    const auto at = socket_.remote_endpoint(ec);
-    peer_ = at.address();
-    record_.peer = endpoint_text(at);
+    record_.peer = endpoint_text(peer);
 }
 
 connection::~connection() { context_.connections.remove(this); }

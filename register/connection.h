@@ -57,7 +57,8 @@ struct server_context {
 
 class connection : public std::enable_shared_from_this<connection> {
 public:
-    connection(boost::asio::ip::tcp::socket socket, server_context& context);
+    connection(boost::asio::ip::tcp::socket socket, const boost::asio::ip::tcp::endpoint& peer,
+               server_context& context);
     ~connection();
     connection(const connection&) = delete;
     connection& operator=(const connection&) = delete;

@@ -58,11 +58,11 @@ void server::start() {
 }
 
 void server::accept() {
-    acceptor_.async_accept([this](error_code ec, net::ip::tcp::socket socket) {
+    acceptor_.async_accept(peer_, [this](error_code ec, net::ip::tcp::socket socket) {
         if (ec == net::error::operation_aborted) return;
         if (!ec) {
             socket.set_option(net::ip::tcp::no_delay(true), ec);
-            std::make_shared<connection>(std::move(socket), context_)->start();
+            std::make_shared<connection>(std::move(socket), peer_, context_)->start();
         } else if (ec == net::error::no_descriptors || ec == net::error::no_buffer_space ||
                    ec == net::error::no_memory) {
             retry_.expires_after(kAcceptRetry);

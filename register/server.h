@@ -37,6 +37,7 @@ private:
     boost::asio::io_context& io_;
     server_context& context_;
     boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::ip::tcp::endpoint peer_;  // of the connection being accepted
     boost::asio::signal_set signals_;
     boost::asio::steady_timer retry_;
     boost::asio::steady_timer deadline_;

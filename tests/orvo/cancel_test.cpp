@@ -32,6 +32,8 @@ using orvo::test::full_listener;
 // Far below the idle wait (60 s) and the system's connect attempt (minutes),
 // far above the 100 ms a stop may take.
 constexpr auto kPromptly = 2s;
+// How long the exchange may take to reach the moment of its stop.
+constexpr auto kReachLimit = 60s;
 
 // Stand-ins for the system's name lookup. A lookup function carries no
 // context, so they share this state; tests run one at a time.
@@ -181,11 +183,13 @@ protected:
         case moment::lookup_entered:
             ASSERT_TRUE(lookup.entered.wait());
             return;
+        // Encoding the huge print takes seconds, and far longer on a loaded
+        // machine.
         case moment::request_sent:
-            ASSERT_TRUE(run.request_sent_.wait());
+            ASSERT_TRUE(run.request_sent_.wait(kReachLimit));
             return;
         case moment::request_read:
-            ASSERT_TRUE(fake.wait_for_requests(1, 10s));
+            ASSERT_TRUE(fake.wait_for_requests(1, kReachLimit));
             return;
         case moment::head_received:
             ASSERT_TRUE(run.head_received_.wait());

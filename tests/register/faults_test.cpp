@@ -122,14 +122,13 @@ TEST_F(StandinFaultsTest, CutSendsHalfTheBody) {
     const std::string answer = raw_items();
     EXPECT_NE(answer.find("Content-Length: " + std::to_string(whole.size())), std::string::npos);
     EXPECT_EQ(body_of(answer), whole.substr(0, whole.size() / 2));
-    // The client takes a body cut short as far as it came.
-    faults({});
-    const text full = items();
-    faults({"dump/table/items=cut"});
-    const text cut = items();
-    ASSERT_FALSE(cut.empty());
-    EXPECT_LT(cut.size(), full.size());
-    EXPECT_EQ(full.substr(0, cut.size() - 1), cut.substr(0, cut.size() - 1));
+    // The client takes a body cut short of its length for the broken answer it is.
+    try {
+        items();
+        ADD_FAILURE() << "a cut answer was taken whole";
+    } catch (const orvo::connection_closed& e) {
+        EXPECT_EQ(e.message(), "Connection Closed Gracefully.");
+    }
 }
 
 TEST_F(StandinFaultsTest, SizeGrowsTheTableInOneLine) {

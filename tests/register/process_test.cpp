@@ -166,6 +166,7 @@ TEST(StandinProcessTest, TakesTheKeyFromItsSources) {
         {"--key", {"--key", "from-option"}, {"ORVO_KEY=from-env"}, u"from-option"},
         {"--key-file, its first line", {"--key-file", key_file}, {"ORVO_KEY=from-env"}, u"from-file"},
         {"ORVO_KEY", {}, {"ORVO_KEY=from-env"}, u"from-env"},
+        {"--key= is empty", {"--key="}, {"ORVO_KEY=from-env"}, u""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
