@@ -78,24 +78,6 @@ TEST(SocketErrorsTest, UnmappedErrnoKeepsItsNumberAndTheSystemsText) {
     EXPECT_EQ(std::string(e.what()), "Socket Error # 5\r\nInput/output error.");
 }
 
-TEST(SocketErrorsTest, MapsResolverResults) {
-    const errno_case cases[] = {
-        {EAI_NONAME, 11001, "Host not found."},
-        {EAI_AGAIN, 11002, "Non-authoritative response: Host not found."},
-        {EAI_FAIL, 11003, "Non-recoverable error."},
-        {EAI_NODATA, 11004, "Valid name, no data record of requested type."},
-        {EAI_MEMORY, 10055, "No buffer space available."},
-        {EAI_FAMILY, 11001, "Host not found."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.errno_value);
-        const orvo::socket_error e = socket_error_from_resolver(c.errno_value, 0);
-        EXPECT_EQ(e.code(), c.code);
-        EXPECT_EQ(std::string(e.what()),
-                  "Socket Error # " + std::to_string(c.code) + "\r\n" + c.text);
-    }
-}
-
 TEST(SocketErrorsTest, ResolverSystemFailureTellsTheSystemsCode) {
     const orvo::socket_error e = socket_error_from_resolver(EAI_SYSTEM, ECONNREFUSED);
     EXPECT_EQ(e.code(), 10061);

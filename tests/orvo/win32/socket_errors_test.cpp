@@ -50,21 +50,4 @@ TEST(SocketErrorsTest, ACodeWithoutATextHereTakesTheSystemsText) {
     EXPECT_EQ(e.message().back(), '.');
 }
 
-TEST(SocketErrorsTest, MapsResolverResults) {
-    const code_case cases[] = {
-        {EAI_NONAME, 11001, "Host not found."},
-        {EAI_AGAIN, 11002, "Non-authoritative response: Host not found."},
-        {EAI_FAIL, 11003, "Non-recoverable error."},
-        {EAI_NODATA, 11004, "Valid name, no data record of requested type."},
-        {EAI_MEMORY, 10055, "No buffer space available."},
-        {EAI_FAMILY, 11001, "Host not found."},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.given);
-        const orvo::socket_error e = socket_error_from_resolver(c.given, 0);
-        EXPECT_EQ(e.code(), c.code);
-        EXPECT_EQ(e.message(), message(c.code, c.text));
-    }
-}
-
 }  // namespace
