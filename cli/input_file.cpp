@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "platform/system.h"
 #include "usage_error.h"
 
 namespace orvo::cli {
@@ -44,7 +45,7 @@ struct input {
 
 input open_input(const std::string& path, std::string_view option) {
     if (path == "-") return {nullptr, stdin, "standard input"};
-    input in{file_handle(std::fopen(path.c_str(), "rb")), nullptr, "'" + path + "'"};
+    input in{file_handle(open_file(path, "rb")), nullptr, "'" + path + "'"};
     if (!in.file) cannot_read(option, in.what, errno);
     in.stream = in.file.get();
     return in;

@@ -1,11 +1,11 @@
 #include "invocation.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <optional>
 
 #include "input_file.h"
 #include "line_breaks.h"
+#include "platform/system.h"
 #include "register_address.h"
 #include "usage_error.h"
 #include "utf8.h"
@@ -21,8 +21,8 @@ std::u16string text_of(std::string_view bytes, std::string_view source) {
 
 // An empty variable counts as not set, as in CLI11's own environment options.
 std::optional<std::string> environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') return std::nullopt;
+    std::optional<std::string> value = environment_value(name);
+    if (value && value->empty()) return std::nullopt;
     return value;
 }
 

@@ -1,6 +1,6 @@
 // Standard output or standard error, as the program writes to it: on a
 // terminal with the register's control characters made visible, to a file
-// or a pipe byte for byte.
+// or a pipe byte for byte. One file per platform in platform/.
 #pragma once
 
 #include <string_view>
@@ -9,7 +9,8 @@ namespace orvo::cli {
 
 class standard_stream {
 public:
-    explicit standard_stream(int fd);
+    enum which { output, error };
+    explicit standard_stream(which stream);
 
     bool terminal() const { return terminal_; }
 
@@ -18,7 +19,7 @@ public:
     void write(std::string_view utf8) const;
 
 private:
-    int fd_;
+    which stream_;
     bool terminal_;
 };
 

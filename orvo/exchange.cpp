@@ -4,7 +4,7 @@
 
 #include "address.h"
 #include "answer_reader.h"
-#include "connection.h"
+#include "platform/connection.h"
 #include "form_encoding.h"
 #include "request_writer.h"
 #include "response_text.h"

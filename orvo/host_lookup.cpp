@@ -1,8 +1,5 @@
 #include "host_lookup.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-
 #include <condition_variable>
 #include <cstring>
 #include <memory>
@@ -14,7 +11,7 @@
 #include <orvo/errors.h>
 
 #include "ascii.h"
-#include "socket_errors.h"
+#include "platform/socket_errors.h"
 #include "text.h"
 
 namespace orvo::detail {
@@ -78,7 +75,7 @@ struct lookup_result {
 addrinfo_list run_lookup(name_lookup lookup, const std::string& name, const addrinfo& hints) {
     addrinfo* found = nullptr;
     if (const int rc = lookup(name.c_str(), nullptr, &hints, &found); rc != 0)
-        throw socket_error_from_resolver(rc);
+        throw socket_error_from_resolver(rc, last_socket_error());
     return addrinfo_list(found);
 }
 
@@ -88,7 +85,7 @@ addrinfo_list run_lookup_stoppable(name_lookup lookup, const std::string& name,
     std::thread([result, lookup, name, hints] {
         addrinfo* found = nullptr;
         const int rc = lookup(name.c_str(), nullptr, &hints, &found);
-        const int error_number = errno;
+        const int error_number = last_socket_error();
         std::lock_guard lock(result->mutex);
         result->found.reset(found);
         result->rc = rc;
@@ -100,8 +97,7 @@ addrinfo_list run_lookup_stoppable(name_lookup lookup, const std::string& name,
     std::unique_lock lock(result->mutex);
     if (!result->done_changed.wait(lock, stop, [&] { return result->done; })) throw cancelled();
     if (result->rc != 0) {
-        errno = result->error_number;
-        throw socket_error_from_resolver(result->rc);
+        throw socket_error_from_resolver(result->rc, result->error_number);
     }
     return std::move(result->found);
 }
@@ -109,7 +105,7 @@ addrinfo_list run_lookup_stoppable(name_lookup lookup, const std::string& name,
 endpoint with_port(const addrinfo& found, std::uint16_t port) {
     endpoint ep;
     std::memcpy(&ep.address, found.ai_addr, found.ai_addrlen);
-    ep.length = found.ai_addrlen;
+    ep.length = static_cast<socklen_t>(found.ai_addrlen);
     if (found.ai_family == AF_INET6) {
         sockaddr_in6 sin6;
         std::memcpy(&sin6, &ep.address, sizeof sin6);
@@ -136,6 +132,7 @@ endpoint look_up_host(std::u16string_view host_text, std::uint16_t port,
         return ipv4(loopback, port);
     }
 
+    sockets_ready();
     const bool bracketed = host.size() >= 2 && host.front() == '[' && host.back() == ']';
     const std::string name = bracketed ? host.substr(1, host.size() - 2) : host;
     addrinfo hints{};

@@ -1,12 +1,11 @@
 // From a host text to the address to connect to.
 #pragma once
 
-#include <netdb.h>
-#include <sys/socket.h>
-
 #include <cstdint>
 #include <stop_token>
 #include <string_view>
+
+#include "platform/sockets.h"
 
 namespace orvo::detail {
 

@@ -14,6 +14,7 @@
 #include "exchange.h"
 #include "expect_failure.h"
 #include "fake_register.h"
+#include "wine.h"
 
 namespace {
 
@@ -146,6 +147,10 @@ protected:
 class HostileRegisterTest : public RegisterTest, public testing::WithParamInterface<hostile_case> {};
 
 TEST_P(HostileRegisterTest, EndsInAClearError) {
+    // Wine's sockets report a reset that follows data as an orderly close.
+    const std::string name = GetParam().name;
+    if (orvo::test::under_wine() && (name == "ResetInTheBody" || name == "ResetInAChunk"))
+        GTEST_SKIP() << "Wine loses a reset after data";
     fake.script(GetParam().script);
     orvo::test::expect_failure([this] { exchange(); }, GetParam().expected);
 }

@@ -1,6 +1,6 @@
 // A stop request ends a call in every phase of its exchange with
 // orvo::cancelled, long before any wait of its own would end.
-#include <netdb.h>
+#include "platform/sockets.h"
 
 #include <chrono>
 #include <functional>

@@ -1,8 +1,4 @@
 // Which host texts are addresses themselves, and which go to the name lookup.
-#include <arpa/inet.h>
-#include <netdb.h>
-#include <netinet/in.h>
-
 #include <cstring>
 #include <optional>
 #include <string>
@@ -13,6 +9,7 @@
 
 #include "expect_failure.h"
 #include "host_lookup.h"
+#include "platform/sockets.h"
 
 namespace {
 

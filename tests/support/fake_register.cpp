@@ -1,21 +1,14 @@
 #include "fake_register.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
-#include <system_error>
 #include <thread>
 #include <utility>
+
+#include "test_sockets.h"
 
 namespace orvo::test {
 namespace {
@@ -29,38 +22,10 @@ constexpr std::chrono::milliseconds kDrainLimit{2000};
 // idle wait.
 constexpr std::chrono::milliseconds kRequestDeadline{5000};
 
-[[noreturn]] void fail(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
+using net::native_socket;
+using net::socket_handle;
 
-class fd_handle {
-public:
-    fd_handle() = default;
-    explicit fd_handle(int fd) : fd_(fd) {}
-    ~fd_handle() { reset(); }
-    fd_handle(fd_handle&& other) noexcept : fd_(other.release()) {}
-    fd_handle& operator=(fd_handle&& other) noexcept {
-        if (this != &other) {
-            reset();
-            fd_ = other.release();
-        }
-        return *this;
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-    void reset() {
-        if (fd_ >= 0) ::close(fd_);
-        fd_ = -1;
-    }
-
-private:
-    int fd_ = -1;
-};
-
-void set_nonblocking(int fd) {
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) fail("fcntl");
-}
+bool retry(int error) { return net::interrupted(error) || net::would_block(error); }
 
 std::size_t content_length(const std::string& head) {
     // Header names compared without letter case; the first one counts.
@@ -90,9 +55,8 @@ std::size_t content_length(const std::string& head) {
 }  // namespace
 
 struct fake_register::impl {
-    fd_handle listener;
-    fd_handle stop_read;
-    fd_handle stop_write;
+    socket_handle listener;
+    net::wake_signal stop;
     std::uint16_t port = 0;
 
     mutable std::mutex mutex;
@@ -103,43 +67,44 @@ struct fake_register::impl {
     std::thread thread;
 
     bool stopping() const {
-        pollfd p{stop_read.get(), POLLIN, 0};
-        return ::poll(&p, 1, 0) > 0;
+        pollfd p{stop.readable(), POLLIN, 0};
+        return net::poll_sockets(&p, 1, 0) > 0;
     }
 
     // Waits for events on fd until the deadline; false when told to stop or
     // the time ran out.
-    bool wait(int fd, short events, clock::time_point deadline) const {
+    bool wait(native_socket fd, short events, clock::time_point deadline) const {
         for (;;) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
                 deadline - clock::now());
             if (left.count() < 0) left = std::chrono::milliseconds{0};
-            pollfd p[2] = {{stop_read.get(), POLLIN, 0}, {fd, events, 0}};
-            int n = ::poll(p, fd >= 0 ? 2 : 1,
+            pollfd p[2] = {{stop.readable(), POLLIN, 0}, {fd, events, 0}};
+            int n = net::poll_sockets(p, fd != net::kNoSocket ? 2 : 1,
                            deadline == clock::time_point::max()
                                ? -1
                                : static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
-            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && net::interrupted(net::last_error())) continue;
             if (n <= 0) return false;
             if (p[0].revents) return false;
             return true;
         }
     }
 
-    bool wait(int fd, short events) const { return wait(fd, events, clock::time_point::max()); }
+    bool wait(native_socket fd, short events) const { return wait(fd, events, clock::time_point::max()); }
 
-    void sleep(std::chrono::milliseconds d) const { wait(-1, 0, clock::now() + d); }
+    void sleep(std::chrono::milliseconds d) const { wait(net::kNoSocket, 0, clock::now() + d); }
 
     // Sends all bytes; false when the peer left or we were told to stop.
-    bool send_all(int fd, std::string_view bytes) const {
+    bool send_all(native_socket fd, std::string_view bytes) const {
         while (!bytes.empty()) {
-            ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            const std::ptrdiff_t n = net::send_some(fd, bytes.data(), bytes.size());
             if (n > 0) {
                 bytes.remove_prefix(static_cast<std::size_t>(n));
                 continue;
             }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            const int error = n < 0 ? net::last_error() : 0;
+            if (n < 0 && net::interrupted(error)) continue;
+            if (n < 0 && net::would_block(error)) {
                 if (!wait(fd, POLLOUT)) return false;
                 continue;
             }
@@ -149,7 +114,7 @@ struct fake_register::impl {
     }
 
     // False when the request was not whole by the deadline.
-    bool read_request(int fd) {
+    bool read_request(native_socket fd) {
         std::string bytes;
         std::size_t wanted = std::string::npos;
         char buffer[4096];
@@ -161,8 +126,8 @@ struct fake_register::impl {
                 break;
             }
             if (!wait(fd, POLLIN, deadline)) break;
-            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            const std::ptrdiff_t n = net::receive_some(fd, buffer, sizeof buffer);
+            if (n < 0 && retry(net::last_error())) continue;
             if (n <= 0) break;
             bytes.append(buffer, static_cast<std::size_t>(n));
             if (wanted == std::string::npos) {
@@ -182,14 +147,14 @@ struct fake_register::impl {
     }
 
     // False when the peer closed or the deadline passed before limit bytes came.
-    bool read_part(int fd, std::uint64_t limit) {
+    bool read_part(native_socket fd, std::uint64_t limit) {
         std::string bytes;
         char buffer[4096];
         const auto deadline = clock::now() + kRequestDeadline;
         while (bytes.size() < limit && wait(fd, POLLIN, deadline)) {
             const std::size_t want = std::min<std::uint64_t>(sizeof buffer, limit - bytes.size());
-            ssize_t n = ::recv(fd, buffer, want, 0);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            const std::ptrdiff_t n = net::receive_some(fd, buffer, want);
+            if (n < 0 && retry(net::last_error())) continue;
             if (n <= 0) break;
             bytes.append(buffer, static_cast<std::size_t>(n));
         }
@@ -204,23 +169,23 @@ struct fake_register::impl {
 
     // Reads and drops input until the peer closes; false when told to stop
     // or the deadline passed first.
-    bool drain(int fd, clock::time_point deadline) const {
+    bool drain(native_socket fd, clock::time_point deadline) const {
         char buffer[4096];
         for (;;) {
             if (!wait(fd, POLLIN, deadline)) return false;
-            ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-            if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+            const std::ptrdiff_t n = net::receive_some(fd, buffer, sizeof buffer);
+            if (n < 0 && retry(net::last_error())) continue;
             if (n <= 0) return true;
         }
     }
 
-    void close_orderly(fd_handle& conn) const {
-        ::shutdown(conn.get(), SHUT_WR);
+    void close_orderly(socket_handle& conn) const {
+        net::shutdown_sending(conn.get());
         drain(conn.get(), clock::now() + kDrainLimit);
         conn.reset();
     }
 
-    void flood(int fd, const action& a) const {
+    void flood(native_socket fd, const action& a) const {
         if (a.bytes.empty()) return;
         std::uint64_t sent = 0;
         // A limit of 0 means no limit: until the peer leaves.
@@ -233,8 +198,8 @@ struct fake_register::impl {
         }
     }
 
-    void serve(fd_handle conn, const std::vector<action>& actions) {
-        int fd = conn.get();
+    void serve(socket_handle conn, const std::vector<action>& actions) {
+        const native_socket fd = conn.get();
         for (const action& a : actions) {
             if (stopping()) return;
             switch (a.what) {
@@ -263,8 +228,7 @@ struct fake_register::impl {
                 close_orderly(conn);
                 return;
             case action::kind::reset: {
-                linger l{1, 0};
-                ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+                net::reset_on_close(fd);
                 conn.reset();
                 return;
             }
@@ -279,9 +243,9 @@ struct fake_register::impl {
     void run() {
         while (!stopping()) {
             if (!wait(listener.get(), POLLIN)) return;
-            fd_handle conn(::accept(listener.get(), nullptr, nullptr));
-            if (conn.get() < 0) continue;
-            set_nonblocking(conn.get());
+            socket_handle conn = net::accept_one(listener);
+            if (conn.get() == net::kNoSocket) continue;
+            net::set_nonblocking(conn);
             std::vector<action> actions;
             {
                 std::lock_guard lock(mutex);
@@ -293,34 +257,17 @@ struct fake_register::impl {
 };
 
 fake_register::fake_register(std::uint16_t port) : impl_(std::make_unique<impl>()) {
-    int pipe_fds[2];
-    if (::pipe(pipe_fds) != 0) fail("pipe");
-    impl_->stop_read = fd_handle(pipe_fds[0]);
-    impl_->stop_write = fd_handle(pipe_fds[1]);
-
-    impl_->listener = fd_handle(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (impl_->listener.get() < 0) fail("socket");
-    sockaddr_in addr{};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(port);
-    if (::bind(impl_->listener.get(), reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
-        fail("bind");
-    if (::listen(impl_->listener.get(), 16) != 0) fail("listen");
-    socklen_t len = sizeof addr;
-    if (::getsockname(impl_->listener.get(), reinterpret_cast<sockaddr*>(&addr), &len) != 0)
-        fail("getsockname");
-    impl_->port = ntohs(addr.sin_port);
-    set_nonblocking(impl_->listener.get());
+    impl_->listener = net::tcp_socket();
+    impl_->port = net::bind_loopback(impl_->listener, port);
+    net::listen_on(impl_->listener, 16);
+    net::set_nonblocking(impl_->listener);
 
     answer("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
     impl_->thread = std::thread([this] { impl_->run(); });
 }
 
 fake_register::~fake_register() {
-    char byte = 0;
-    while (::write(impl_->stop_write.get(), &byte, 1) < 0 && errno == EINTR) {
-    }
+    impl_->stop.signal();
     impl_->thread.join();
 }
 

@@ -2,39 +2,20 @@
 // answered, so a client stays in its connect for as long as it waits.
 #pragma once
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <string>
-#include <system_error>
+
+#include "test_sockets.h"
 
 namespace orvo::test {
 
 class full_listener {
 public:
     full_listener() {
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof addr;
-        if (listener_ < 0 || filler_ < 0 ||
-            ::bind(listener_, reinterpret_cast<sockaddr*>(&addr), length) != 0 ||
-            ::listen(listener_, 0) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &length) != 0 ||
-            ::connect(filler_, reinterpret_cast<sockaddr*>(&addr), length) != 0) {
-            const int error = errno;
-            close_both();
-            throw std::system_error(error, std::generic_category(), "full_listener");
-        }
-        port_ = ntohs(addr.sin_port);
+        port_ = net::bind_loopback(listener_, 0);
+        net::listen_on(listener_, 0);
+        net::connect_loopback(filler_, port_);
     }
-    ~full_listener() { close_both(); }
-    full_listener(const full_listener&) = delete;
-    full_listener& operator=(const full_listener&) = delete;
 
     std::u16string port_text() const {
         const std::string digits = std::to_string(port_);
@@ -42,13 +23,8 @@ public:
     }
 
 private:
-    void close_both() {
-        if (filler_ >= 0) ::close(filler_);
-        if (listener_ >= 0) ::close(listener_);
-    }
-
-    int listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int filler_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    net::socket_handle listener_ = net::tcp_socket();
+    net::socket_handle filler_ = net::tcp_socket();
     std::uint16_t port_ = 0;
 };
 

@@ -1,22 +1,25 @@
-#include "socket_errors.h"
+#include "platform/socket_errors.h"
 
 #include <netdb.h>
 
 #include <cerrno>
-#include <cstring>
+#include <string>
 
-namespace orvo::detail {
+#include <gtest/gtest.h>
 
 namespace {
 
-struct known_error {
+using orvo::detail::socket_error_from_system;
+using orvo::detail::socket_error_from_resolver;
+
+struct errno_case {
     int errno_value;
     int code;
     const char* text;
 };
 
-// The Windows-sockets numbers and texts, which users of such registers quote.
-constexpr known_error kKnownErrors[] = {
+// Every row of the mapping, as users of such registers quote it.
+const errno_case kErrnoCases[] = {
     {EINTR, 10004, "Interrupted system call."},
     {EBADF, 10009, "Bad file number."},
     {EACCES, 10013, "Access denied."},
@@ -45,7 +48,6 @@ constexpr known_error kKnownErrors[] = {
     {ENETRESET, 10052, "Net dropped connection or reset."},
     {ECONNABORTED, 10053, "Software caused connection abort."},
     {ECONNRESET, 10054, "Connection reset by peer."},
-    // A write after the register reset the connection.
     {EPIPE, 10054, "Connection reset by peer."},
     {ENOBUFS, 10055, "No buffer space available."},
     {ENOMEM, 10055, "No buffer space available."},
@@ -60,29 +62,25 @@ constexpr known_error kKnownErrors[] = {
     {EHOSTUNREACH, 10065, "No route to host."},
 };
 
-}  // namespace
-
-socket_error socket_error_from_errno(int errno_value) {
-    for (const auto& known : kKnownErrors)
-        if (known.errno_value == errno_value) return socket_error(known.code, known.text);
-    return socket_error(errno_value, std::string(std::strerror(errno_value)) + ".");
-}
-
-socket_error socket_error_from_resolver(int gai_result) {
-    switch (gai_result) {
-    case EAI_AGAIN:
-        return socket_error(11002, "Non-authoritative response: Host not found.");
-    case EAI_FAIL:
-        return socket_error(11003, "Non-recoverable error.");
-    case EAI_NODATA:
-        return socket_error(11004, "Valid name, no data record of requested type.");
-    case EAI_MEMORY:
-        return socket_error_from_errno(ENOMEM);
-    case EAI_SYSTEM:
-        return socket_error_from_errno(errno);
-    default:
-        return socket_error(kHostNotFound, "Host not found.");
+TEST(SocketErrorsTest, MapsErrnoToWindowsSocketsCodesAndTexts) {
+    for (const auto& c : kErrnoCases) {
+        SCOPED_TRACE(c.errno_value);
+        const orvo::socket_error e = socket_error_from_system(c.errno_value);
+        EXPECT_EQ(e.code(), c.code);
+        EXPECT_EQ(std::string(e.what()),
+                  "Socket Error # " + std::to_string(c.code) + "\r\n" + c.text);
     }
 }
 
-}  // namespace orvo::detail
+TEST(SocketErrorsTest, UnmappedErrnoKeepsItsNumberAndTheSystemsText) {
+    const orvo::socket_error e = socket_error_from_system(EIO);
+    EXPECT_EQ(e.code(), EIO);
+    EXPECT_EQ(std::string(e.what()), "Socket Error # 5\r\nInput/output error.");
+}
+
+TEST(SocketErrorsTest, ResolverSystemFailureTellsTheSystemsCode) {
+    const orvo::socket_error e = socket_error_from_resolver(EAI_SYSTEM, ECONNREFUSED);
+    EXPECT_EQ(e.code(), 10061);
+}
+
+}  // namespace

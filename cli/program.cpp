@@ -1,6 +1,4 @@
 // orvo: the client's operations from a terminal and from scripts.
-#include <unistd.h>
-
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -16,6 +14,7 @@
 #include "invocation.h"
 #include "long_message.h"
 #include "output.h"
+#include "platform/system.h"
 #include "run_command.h"
 #include "usage_error.h"
 
@@ -25,8 +24,8 @@ using namespace orvo::cli;
 
 // The standard streams as the program writes to them.
 struct streams {
-    standard_stream out{STDOUT_FILENO};
-    standard_stream err{STDERR_FILENO};
+    standard_stream out{standard_stream::output};
+    standard_stream err{standard_stream::error};
 };
 
 bool is_success(const outcome& answer) {
@@ -96,7 +95,7 @@ int show(const help_text& help, const streams& io) {
 
 }  // namespace
 
-int main(int argc, char* argv[]) {
+int orvo::cli::program(int argc, const char* const* argv) {
     const streams io;
     std::variant<arguments, help_text> parsed;
     std::optional<invocation> call;
