@@ -16,7 +16,10 @@ pass() { passed=$((passed + 1)); echo "ok: $*"; }
 fail() { failed=$((failed + 1)); echo "FAILED: $*"; }
 
 tmp=$(mktemp -d)
-trap 'rm -rf "$tmp"' EXIT
+# A background subshell stopped right after its fork would run this trap
+# too: only the test's own process removes the folder.
+main_pid=$BASHPID
+trap '[ "$BASHPID" != "$main_pid" ] || rm -rf "$tmp"' EXIT
 
 # Polls a condition ten times a second, for at most $1 seconds.
 wait_for() {
