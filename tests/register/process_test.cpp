@@ -17,6 +17,7 @@
 #include <orvo/orvo.h>
 
 #include "standin_fixture.h"
+#include "test_sockets.h"
 
 namespace {
 
@@ -64,21 +65,17 @@ TEST(StandinProcessTest, EndsWithZeroOnASignal) {
 // An answer under way when the signal comes still goes out whole.
 TEST(StandinProcessTest, FinishesAnExchangeInFlight) {
     standin_process p({"--port", "0", "--fault", "apicheck=drip:200"});
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(p.port());
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    const net::socket_handle client = net::tcp_socket();
+    net::connect_loopback(client, p.port());
     const std::string request = form_post("/apicheck", "key=");
-    ASSERT_EQ(::send(fd, request.data(), request.size(), 0), static_cast<ssize_t>(request.size()));
+    ASSERT_EQ(net::send_some(client.get(), request.data(), request.size()),
+              static_cast<std::ptrdiff_t>(request.size()));
     std::string answer(1, '\0');
-    ASSERT_EQ(::recv(fd, answer.data(), 1, 0), 1);  // under way
+    ASSERT_EQ(net::receive_some(client.get(), answer.data(), 1), 1);  // under way
     p.send_signal(SIGTERM);
     char buffer[4096];
-    for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+    for (std::ptrdiff_t n; (n = net::receive_some(client.get(), buffer, sizeof buffer)) > 0;)
         answer.append(buffer, static_cast<std::size_t>(n));
-    ::close(fd);
     EXPECT_EQ(status_of(answer), 200);
     EXPECT_NE(body_of(answer).find("ККМ готова"), std::string::npos) << answer;
     EXPECT_EQ(p.finish().status, 0);
@@ -86,32 +83,22 @@ TEST(StandinProcessTest, FinishesAnExchangeInFlight) {
 
 TEST(StandinProcessTest, AStuckExchangeDoesNotHoldTheStop) {
     standin_process p({"--port", "0", "--fault", "*=silent"});
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_port = htons(p.port());
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&at), sizeof at), 0);
+    net::socket_handle client = net::tcp_socket();
+    net::connect_loopback(client, p.port());
     const std::string request = form_post("/apicheck", "key=");
-    ::send(fd, request.data(), request.size(), 0);
+    net::send_some(client.get(), request.data(), request.size());
     p.send_signal(SIGTERM);
     const process_end end = p.finish(5s);  // killed after 5 s: status 137
-    ::close(fd);
+    client.reset();
     EXPECT_EQ(end.status, 0);
 }
 
 TEST(StandinProcessTest, ExitsWithTwoWhenItCannotListen) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in at{};
-    at.sin_family = AF_INET;
-    at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t size = sizeof at;
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&at), size), 0);
-    ASSERT_EQ(::listen(fd, 1), 0);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&at), &size);
-    const std::string port = std::to_string(ntohs(at.sin_port));
+    net::socket_handle taken = net::tcp_socket();
+    const std::string port = std::to_string(net::bind_loopback(taken, 0));
+    net::listen_on(taken, 1);
     const process_end end = run_standin({"--port", port});
-    ::close(fd);
+    taken.reset();
     EXPECT_EQ(end.status, 2);
     EXPECT_EQ(end.out, "");
     EXPECT_EQ(end.err, "orvo-register: cannot listen on 127.0.0.1:" + port + ": Address already in use\n");
