@@ -53,7 +53,11 @@ struct hostile_case {
     const char* name;
     std::vector<action> script;
     failure expected;
+    // Wine's sockets report a reset that follows data as an orderly close.
+    bool reset_lost_under_wine = false;
 };
+
+constexpr bool kResetLostUnderWine = true;
 
 void PrintTo(const hostile_case& c, std::ostream* os) { *os << c.name; }
 
@@ -77,10 +81,10 @@ const hostile_case kCases[] = {
     {"ResetInTheBody",
      answering({action::send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"),
                 action::pause(50ms), action::reset()}),
-     kReset},
+     kReset, kResetLostUnderWine},
     {"ResetInAChunk",
      answering({action::send(kChunkedHead + "10\r\nabc"), action::pause(50ms), action::reset()}),
-     kReset},
+     kReset, kResetLostUnderWine},
     {"CloseInACountedBody",
      answering({action::send("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"), action::close()}),
      kClosed},
@@ -147,9 +151,7 @@ protected:
 class HostileRegisterTest : public RegisterTest, public testing::WithParamInterface<hostile_case> {};
 
 TEST_P(HostileRegisterTest, EndsInAClearError) {
-    // Wine's sockets report a reset that follows data as an orderly close.
-    const std::string name = GetParam().name;
-    if (orvo::test::under_wine() && (name == "ResetInTheBody" || name == "ResetInAChunk"))
+    if (GetParam().reset_lost_under_wine && orvo::test::under_wine())
         GTEST_SKIP() << "Wine loses a reset after data";
     fake.script(GetParam().script);
     orvo::test::expect_failure([this] { exchange(); }, GetParam().expected);
