@@ -5,6 +5,7 @@
 
 #include "Unit1.h"
 #include "console_icon.h"
+#include "platform/parent_console.h"
 #include "start_options.h"
 
 namespace {
@@ -29,6 +30,7 @@ std::optional<int> answered_in_text(const start_options& options)
         text = QStringLiteral("orvo-console " ORVO_VERSION "\n");
     else
         return std::nullopt;
+    reach_parent_console();
     std::fputs(text.toLocal8Bit().constData(), stdout);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
@@ -52,6 +54,7 @@ int main(int argc, char* argv[])
     try {
         options = read_start_options(QCoreApplication::arguments());
     } catch (const start_option_error& error) {
+        reach_parent_console();
         std::fprintf(stderr, "orvo-console: %s\nTry 'orvo-console --help'.\n", error.what());
         return usage_error;
     }

@@ -135,11 +135,3 @@ or dripping answers, other charsets). Recorded answers of a real register
 can be served in place of the examples. For trying the console or orvo,
 and for test suites, without a register: it needs no Qt.")
 include(CPack)
-
-if(ORVO_BUILD_WINDOW)
-  option(ORVO_BUILD_SCREENSHOT "Build the program that pictures the window for the README" OFF)
-  if(ORVO_BUILD_SCREENSHOT)
-    add_subdirectory(${CMAKE_CURRENT_LIST_DIR}/screenshot
-      ${CMAKE_CURRENT_BINARY_DIR}/screenshot)
-  endif()
-endif()

@@ -28,6 +28,15 @@ QMap<QString, QString> texts_after(const QStringList& arguments)
     return texts;
 }
 
+// Text the program writes ends its lines as the system does.
+QString in_lines_of_the_system(QString text)
+{
+#ifdef Q_OS_WIN
+    text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
+#endif
+    return text;
+}
+
 QString console_program()
 {
     return qEnvironmentVariable("ORVO_CONSOLE");
@@ -171,8 +180,8 @@ void start_options_test::program()
     program.setProcessEnvironment(environment);
     program.start(console_program(), arguments);
     QVERIFY(program.waitForFinished(30000));
-    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), err);
-    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), out);
+    QCOMPARE(QString::fromUtf8(program.readAllStandardError()), in_lines_of_the_system(err));
+    QCOMPARE(QString::fromUtf8(program.readAllStandardOutput()), in_lines_of_the_system(out));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), status);
 }

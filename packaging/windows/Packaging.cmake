@@ -1,0 +1,44 @@
+# The Windows edition, made by one cross build: a portable zip and a per-user
+# 64-bit installer (NSIS) holding the console, the command orvo and every
+# library they need beside them (Qt's, its platform and style plugins, the
+# compiler's runtime that Qt's libraries were built with). Our own programs
+# carry their runtime inside (-static): only Qt's libraries need it.
+set(ORVO_WINDOWS_DIR .)
+
+if(ORVO_BUILD_WINDOW)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets)
+  install(TARGETS orvo-console RUNTIME DESTINATION ${ORVO_WINDOWS_DIR})
+  install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
+    DESTINATION ${ORVO_WINDOWS_DIR})
+  install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
+    DESTINATION ${ORVO_WINDOWS_DIR}/platforms)
+  install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
+    DESTINATION ${ORVO_WINDOWS_DIR}/styles)
+  foreach(dll libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=${dll}
+      OUTPUT_VARIABLE found OUTPUT_STRIP_TRAILING_WHITESPACE)
+    file(REAL_PATH "${found}" found)
+    if(NOT EXISTS "${found}")
+      message(FATAL_ERROR "The compiler has no ${dll} for Qt's libraries")
+    endif()
+    install(FILES "${found}" DESTINATION ${ORVO_WINDOWS_DIR})
+  endforeach()
+endif()
+if(ORVO_BUILD_CLI)
+  install(TARGETS orvo_cli RUNTIME DESTINATION ${ORVO_WINDOWS_DIR})
+endif()
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${ORVO_WINDOWS_DIR}
+  RENAME copyright.txt)
+
+set(CPACK_PACKAGE_NAME orvo-console)
+set(CPACK_PACKAGE_VENDOR "Orvo console developers")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_FILE_NAME orvo-console-${PROJECT_VERSION}-windows-x64)
+set(CPACK_PACKAGE_INSTALL_DIRECTORY "Orvo Console")
+set(CPACK_PACKAGE_INSTALL_REGISTRY_KEY orvo-console)
+set(CPACK_NSIS_DISPLAY_NAME "Orvo Console")
+set(CPACK_NSIS_PACKAGE_NAME "Orvo Console ${PROJECT_VERSION}")
+set(CPACK_GENERATOR ZIP NSIS)
+# The installer's script is the project's own: per user, no administrator.
+list(PREPEND CMAKE_MODULE_PATH ${CMAKE_CURRENT_LIST_DIR})
+include(CPack)
