@@ -2,6 +2,13 @@
 // system's wide calls, never through the ANSI code page.
 #include "../system.h"
 
+#include <windows.h>
+
+#include <fcntl.h>
+#include <io.h>
+
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 #include <vector>
@@ -11,8 +18,33 @@
 namespace orvo::cli {
 namespace {
 
+// UTF-16 as UTF-8, but a lone surrogate keeps its three bytes: an argument
+// or a variable that is not Unicode must fail the UTF-8 check as invalid
+// bytes do on POSIX, not pass as U+FFFD.
 std::string utf8_of(const wchar_t* wide) {
-    return encode_utf8(std::u16string_view(reinterpret_cast<const char16_t*>(wide)));
+    std::string bytes;
+    const auto add = [&bytes](unsigned bits) { bytes += static_cast<char>(bits); };
+    for (; *wide != L'\0'; ++wide) {
+        unsigned unit = *wide;
+        const bool paired = unit >= 0xD800 && unit <= 0xDBFF && wide[1] >= 0xDC00 && wide[1] <= 0xDFFF;
+        if (paired) {
+            const unsigned point = 0x10000 + ((unit - 0xD800) << 10) + (static_cast<unsigned>(*++wide) - 0xDC00);
+            add(0xF0 | point >> 18);
+            add(0x80 | (point >> 12 & 0x3F));
+            add(0x80 | (point >> 6 & 0x3F));
+            add(0x80 | (point & 0x3F));
+        } else if (unit >= 0x800) {
+            add(0xE0 | unit >> 12);
+            add(0x80 | (unit >> 6 & 0x3F));
+            add(0x80 | (unit & 0x3F));
+        } else if (unit >= 0x80) {
+            add(0xC0 | unit >> 6);
+            add(0x80 | (unit & 0x3F));
+        } else {
+            add(unit);
+        }
+    }
+    return bytes;
 }
 
 std::wstring wide_of(const std::string& utf8) {
@@ -31,12 +63,22 @@ std::optional<std::string> environment_value(const char* name) {
 }
 
 std::FILE* open_file(const std::string& path, const char* mode) {
-    return ::_wfopen(wide_of(path).c_str(), wide_of(mode).c_str());
+    const std::wstring name = wide_of(path);
+    std::FILE* file = ::_wfopen(name.c_str(), wide_of(mode).c_str());
+    // The C runtime says "Permission denied" for a folder, where POSIX says what it is.
+    if (file == nullptr && errno == EACCES) {
+        const DWORD attributes = ::GetFileAttributesW(name.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            errno = EISDIR;
+    }
+    return file;
 }
 
 }  // namespace orvo::cli
 
 int wmain(int argc, wchar_t* argv[]) {
+    // Standard input is read as bytes, as on POSIX: no CR LF to LF, no end at Ctrl-Z.
+    ::_setmode(::_fileno(stdin), _O_BINARY);
     std::vector<std::string> arguments;
     arguments.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i) arguments.push_back(orvo::cli::utf8_of(argv[i]));
