@@ -48,6 +48,9 @@ INSTANTIATE_TEST_SUITE_P(
         sent_case{"key_in_cyrillic", {"--key", "ключ", "check-state"}, "POST /apicheck HTTP/1.0", "key=%D0%BA%D0%BB%D1%8E%D1%87"},
         sent_case{"empty_key_after_equals", {"--key=", "check-state"}, "POST /apicheck HTTP/1.0", "key="},
         sent_case{"key_after_equals", {"--key=s3", "check-state"}, "POST /apicheck HTTP/1.0", "key=s3"},
+        // Each argument arrives whole, whatever a command line makes of its characters.
+        sent_case{"key_with_quotes_and_backslashes", {"--key", "\\\"a b\\\\\" \\", "check-state"}, "POST /apicheck HTTP/1.0", "key=%5C%22a+b%5C%5C%22+%5C"},
+        sent_case{"key_as_a_wildcard", {"--key", "*", "check-state"}, "POST /apicheck HTTP/1.0", "key=*"},
         sent_case{"shift_with_blank_and_slash", {"cheques", " 5/x"}, "POST /dump/table/shifts/ 5/x/cheques HTTP/1.0", "key="},
         sent_case{"empty_shift", {"sales", ""}, "POST /dump/table/shifts//sales HTTP/1.0", "key="},
         sent_case{"negative_transaction", {"transaction", "-5"}, "POST /dump/transaction/-5 HTTP/1.0", "key="},
@@ -94,6 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
         print_case{"file", {"--print-file", "FILE"}, "line 1\nline 2\n", "line+1%0D%0Aline+2%0D%0A"},
         print_case{"file_mixed_breaks", {"--print-file", "FILE"}, "1\r\n2\r3\n", "1%0D%0A2%0D%0A3%0D%0A"},
         print_case{"standard_input", {"--print-file", "-"}, "x\r\ny", "x%0D%0Ay"},
+        // Standard input is bytes: no end of text at Ctrl-Z, as a text mode would have.
+        print_case{"standard_input_past_ctrl_z", {"--print-file", "-"}, "x\x1ay", "x%1Ay"},
         print_case{"empty_file_sends_no_print", {"--print-file", "FILE"}, "", ""},
         print_case{"utf8_file", {"--print-file", "FILE"}, "Тест", "%D0%A2%D0%B5%D1%81%D1%82"},
         print_case{"default_width_32_exactly", {"--print", k32}, "", k32},

@@ -1,7 +1,5 @@
 // How a request is stopped: --max-time and --connect-timeout, each naming
 // itself; Ctrl-C; and the warning for a sale that may have gone through.
-#include <signal.h>
-
 #include <chrono>
 #include <memory>
 #include <ostream>
@@ -92,7 +90,7 @@ TEST_P(ctrl_c, cancels_the_request_in_flight) {
     args.insert(args.end(), {"--verbose", "check-state"});
     program running(at_register(args), {});
     running.wait_for_error_text("> key=***\n");  // connected, the request on its way
-    running.send_signal(SIGINT);
+    running.interrupt();
     const program_result result = running.finish();
     EXPECT_EQ(result.status, 130) << result.err;
     EXPECT_EQ(result.out, "");
@@ -142,7 +140,7 @@ TEST_P(stopped, warn_of_a_sale_that_went_out) {
     program running(args, {});
     if (c.how == stop_by::ctrl_c) {
         ASSERT_TRUE(register_.wait_for_requests(1, 10s));  // the whole request went out
-        running.send_signal(SIGINT);
+        running.interrupt();
     }
     const program_result result = running.finish();
     EXPECT_EQ(result.status, c.status);
