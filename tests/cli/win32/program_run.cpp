@@ -1,5 +1,7 @@
 // Windows: CreateProcessW with pipes read by threads of their own, in a
-// hidden console of the child's own, where Ctrl-C can reach it alone.
+// console of the child's own, where Ctrl-C can reach it alone. The console
+// has no window: under Wine a window would wait for a desktop that no
+// display can give.
 #include "../program_run.h"
 
 #include <windows.h>
@@ -213,15 +215,14 @@ program::program(const std::vector<std::string>& args, const std::vector<std::st
 
     STARTUPINFOW start{};
     start.cb = sizeof start;
-    start.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
-    start.wShowWindow = SW_HIDE;
+    start.dwFlags = STARTF_USESTDHANDLES;
     start.hStdInput = in.childs.get();
     start.hStdOutput = out.childs.get();
     start.hStdError = err.childs.get();
     PROCESS_INFORMATION started{};
     // Only the child's ends are inheritable, and one child is started at a time.
     const BOOL created = ::CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                          CREATE_NEW_CONSOLE | CREATE_UNICODE_ENVIRONMENT,
+                                          CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT,
                                           block.data(), nullptr, &start, &started);
     if (!created) fail("CreateProcess");
     ::CloseHandle(started.hThread);
