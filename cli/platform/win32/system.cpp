@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "../../exit_status.h"
 #include "../../utf8.h"
 
 namespace orvo::cli {
@@ -74,11 +75,24 @@ std::FILE* open_file(const std::string& path, const char* mode) {
     return file;
 }
 
+namespace {
+
+// Until the interrupt watch takes over, and after, Ctrl-C ends the program
+// with 130 as SIGINT does on POSIX, where the system's default would end it
+// with STATUS_CONTROL_C_EXIT, and Wine's with 0.
+BOOL WINAPI end_as_interrupted(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    std::_Exit(exit_status::interrupted);
+}
+
+}  // namespace
+
 }  // namespace orvo::cli
 
 int wmain(int argc, wchar_t* argv[]) {
     // Standard input is read as bytes, as on POSIX: no CR LF to LF, no end at Ctrl-Z.
     ::_setmode(::_fileno(stdin), _O_BINARY);
+    ::SetConsoleCtrlHandler(orvo::cli::end_as_interrupted, TRUE);
     std::vector<std::string> arguments;
     arguments.reserve(static_cast<std::size_t>(argc));
     for (int i = 0; i < argc; ++i) arguments.push_back(orvo::cli::utf8_of(argv[i]));
