@@ -51,6 +51,9 @@ public:
 
     // Blocks until standard error holds text; what it read is kept for finish().
     void wait_for_error_text(std::string_view text);
+    // Writes to standard input, which stays open: once it returns, the
+    // program has taken all but what the pipe holds.
+    void write_input(std::string_view bytes);
     // Ends the program as Ctrl-C does: SIGINT on POSIX, CTRL_C_EVENT on Windows.
     void interrupt() const;
     // Gives input on standard input, reads both outputs to their end and waits.

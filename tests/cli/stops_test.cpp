@@ -102,6 +102,18 @@ INSTANTIATE_TEST_SUITE_P(
                       interrupt_case{"within_limits", {"--max-time", "100", "--connect-timeout", "100"}}),
     by_name{});
 
+// Before the request, Ctrl-C ends the program at once, as it ends any
+// program: here while it reads the print text from standard input.
+TEST_F(cli_test, ctrl_c_while_reading_standard_input) {
+    program running(at_register({"sale", "--sale", "1", "--cash", "2", "--print-file", "-"}), {});
+    running.write_input(std::string(1 << 20, 'x'));  // more than a pipe holds: the program reads
+    running.interrupt();
+    const program_result result = running.finish();
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(register_.requests().empty());
+}
+
 // A sale stopped once its request went out may have been registered.
 enum class stop_by { ctrl_c, max_time, connect_timeout };
 

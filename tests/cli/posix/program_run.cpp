@@ -163,6 +163,15 @@ void program::wait_for_error_text(std::string_view text) {
                                      "; it wrote: " + state_->err_text);
 }
 
+void program::write_input(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(state_->in, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail("write");
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
 void program::interrupt() const { ::kill(state_->pid, SIGINT); }
 
 program_result program::finish(std::string_view input) {

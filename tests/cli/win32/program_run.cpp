@@ -103,7 +103,8 @@ std::wstring program_path() {
     return beside.lexically_normal().make_preferred().wstring();
 }
 
-// Winsock fails to start without SYSTEMROOT; Wine needs nothing more.
+// Winsock on Windows does not start without SYSTEMROOT (WSAStartup gives
+// 10106); with it, the given entries are enough, on Windows and under Wine.
 std::vector<std::wstring> with_what_windows_needs(const std::vector<std::string>& environment) {
     std::vector<std::wstring> entries;
     bool has_system_root = false;
@@ -243,6 +244,15 @@ void program::wait_for_error_text(std::string_view text) {
     if (!state_->err.wait_for(text))
         throw std::runtime_error("the program ended before writing " + std::string(text) +
                                  "; it wrote: " + state_->err.text_so_far());
+}
+
+void program::write_input(std::string_view bytes) {
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
+        if (!::WriteFile(state_->in.get(), bytes.data(), size, &written, nullptr)) fail("WriteFile");
+        bytes.remove_prefix(written);
+    }
 }
 
 void program::interrupt() const {
