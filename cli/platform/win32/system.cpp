@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "../../exit_status.h"
-#include "../../utf8.h"
 
 namespace orvo::cli {
 namespace {
@@ -48,10 +47,39 @@ std::string utf8_of(const wchar_t* wide) {
     return bytes;
 }
 
-std::wstring wide_of(const std::string& utf8) {
-    // A name that is not UTF-8 cannot name a file: it opens nothing.
-    const std::u16string text = decode_utf8(utf8).value_or(u"\uFFFF");
-    return std::wstring(text.begin(), text.end());
+// The way back: a surrogate's three bytes give the lone surrogate again, so
+// a file whose name is not Unicode opens as it was named. Other bytes that
+// are not UTF-8 cannot name a file: they open nothing.
+std::wstring wide_of(const std::string& bytes) {
+    static constexpr unsigned kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
+    static constexpr unsigned kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+    const std::wstring nothing = L"\uFFFF";
+    std::wstring wide;
+    for (std::size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        const std::size_t length = lead < 0x80   ? 1
+                                   : lead < 0xC2 ? 0
+                                   : lead < 0xE0 ? 2
+                                   : lead < 0xF0 ? 3
+                                   : lead < 0xF5 ? 4
+                                                 : 0;
+        if (length == 0 || length > bytes.size() - i) return nothing;
+        unsigned point = lead & kLeadBits[length];
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto next = static_cast<unsigned char>(bytes[i + k]);
+            if ((next & 0xC0) != 0x80) return nothing;
+            point = point << 6 | (next & 0x3Fu);
+        }
+        if (point < kLeast[length] || point > 0x10FFFF) return nothing;
+        if (point >= 0x10000) {
+            wide += static_cast<wchar_t>(0xD800 + ((point - 0x10000) >> 10));
+            wide += static_cast<wchar_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
+        } else {
+            wide += static_cast<wchar_t>(point);
+        }
+        i += length;
+    }
+    return wide;
 }
 
 }  // namespace
