@@ -61,7 +61,7 @@ protected:
 
     std::string file(const std::string& name, const std::string& content) const {
         const std::string path = scratch_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
+        std::ofstream(native_path(path), std::ios::binary) << content;
         return path;
     }
 

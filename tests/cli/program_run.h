@@ -3,6 +3,7 @@
 // platform beside this header, in posix/ and win32/.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -29,6 +30,9 @@ struct sinks {
     sink out = sink::pipe;
     sink err = sink::pipe;
 };
+
+// The file that an argument of these bytes names for the program.
+std::filesystem::path native_path(std::string_view bytes);
 
 // Why this platform cannot give the program that sink; null when it can.
 const char* unavailable(sink kind);

@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "cli_fixture.h"
+#include "wine.h"
 
 namespace orvo::test {
 namespace {
@@ -110,6 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
         // The window counts a CR LF as two characters when wrapping.
         print_case{"breaks_count_in_the_width", {"--print", "ab\ncd", "--width", "3"}, "", "ab%0D%0D%0A%0Acd"}),
     by_name{});
+
+// A file is named as the system names it: by bytes that need not be UTF-8
+// on POSIX, by UTF-16 that need not be Unicode (a lone surrogate) on Windows.
+TEST_F(cli_test, a_file_named_in_no_unicode_is_read) {
+    if (under_wine()) GTEST_SKIP() << "Wine cannot give a file a name that is not Unicode";
+    const std::string path = file("print\xff", "p");
+    const program_result result =
+        run(at_register({"sale", "--sale", "1", "--cash", "2", "--print-file", path}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(request_body(register_.last_request()), "sale=1&cash=2&print=p&key=");
+}
 
 // Options above the environment, the environment above the defaults.
 struct setting_case {

@@ -90,6 +90,8 @@ std::vector<char*> c_strings(const std::vector<std::string>& strings) {
 
 }  // namespace
 
+std::filesystem::path native_path(std::string_view bytes) { return std::string(bytes); }
+
 const char* unavailable(sink) { return nullptr; }
 
 std::string full_disk_reason() { return "No space left on device"; }

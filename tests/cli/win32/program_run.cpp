@@ -180,6 +180,8 @@ BOOL WINAPI take_no_notice(DWORD event) { return event == CTRL_C_EVENT ? TRUE : 
 
 }  // namespace
 
+std::filesystem::path native_path(std::string_view bytes) { return wide_of(bytes); }
+
 const char* unavailable(sink kind) {
     if (kind == sink::terminal)
         return "a Windows console is no byte stream: what a program writes there is read back "
