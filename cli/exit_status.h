@@ -9,6 +9,8 @@ enum exit_status : int {
     failed = 2,        // no text to show: no connection, a 400 body that is no number, ...
     usage = 64,        // the command line cannot be run (EX_USAGE of sysexits.h)
     interrupted = 130, // Ctrl-C: 128 + SIGINT, as shells report it
+    output_closed = 141, // standard output closed early: 128 + SIGPIPE, which ends the
+                         // program on POSIX; Windows has no such signal and exits with it
 };
 
 }  // namespace orvo::cli

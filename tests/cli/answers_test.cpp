@@ -1,7 +1,5 @@
 // What the program makes of each answer: exit status, standard output and
 // standard error.
-#include <signal.h>
-
 #include <ostream>
 
 #include "cli_fixture.h"
@@ -138,6 +136,7 @@ void PrintTo(const terminal_case& c, std::ostream* os) { *os << c.name; }
 class on_a_terminal : public cli_test, public ::testing::WithParamInterface<terminal_case> {};
 
 TEST_P(on_a_terminal, the_text_ends_a_line_and_shows_its_controls) {
+    if (const char* why = unavailable(sink::terminal)) GTEST_SKIP() << why;
     const terminal_case& c = GetParam();
     register_.answer(http_answer("HTTP/1.1 200 OK", c.body, "text/plain; charset=utf-8"));
     program_result result = program(at_register({"check-state"}), {}, {sink::terminal}).finish();
@@ -187,6 +186,7 @@ class errors_on_a_terminal : public cli_test,
                              public ::testing::WithParamInterface<error_terminal_case> {};
 
 TEST_P(errors_on_a_terminal, show_the_registers_controls) {
+    if (const char* why = unavailable(sink::terminal)) GTEST_SKIP() << why;
     const error_terminal_case& c = GetParam();
     register_.answer(c.raw);
     std::vector<std::string> args = c.options;
@@ -219,7 +219,7 @@ TEST_F(cli_test, an_answer_to_a_full_disk_fails) {
     const program_result result =
         program(at_register({"check-state"}), {}, {sink::full_disk}).finish();
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "orvo: cannot write to standard output: No space left on device\n");
+    EXPECT_EQ(result.err, "orvo: cannot write to standard output: " + full_disk_reason() + "\n");
 }
 
 TEST_F(cli_test, verbose_to_a_full_disk_leaves_the_exchange_alone) {
@@ -230,11 +230,15 @@ TEST_F(cli_test, verbose_to_a_full_disk_leaves_the_exchange_alone) {
     EXPECT_EQ(result.out, "HTTP/1.1 404 Not Found");
 }
 
+// 128 + SIGPIPE, as for cat; Windows has no SIGPIPE, and orvo.exe ends with
+// the same status.
+constexpr int kOutputClosed = 141;
+
 TEST_F(cli_test, standard_output_closed_ends_as_for_cat) {
     register_.answer(http_answer("HTTP/1.1 200 OK", std::string(1 << 20, 'x'), "text/plain"));
     const program_result result =
         program(at_register({"check-state"}), {}, {sink::closed_pipe}).finish();
-    EXPECT_EQ(result.status, 128 + SIGPIPE);
+    EXPECT_EQ(result.status, kOutputClosed);
     EXPECT_EQ(result.err, "");
 }
 

@@ -4,9 +4,9 @@
 
 #include <cctype>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -18,6 +18,12 @@
 #include "request_parts.h"
 
 namespace orvo::test {
+
+#ifdef _WIN32
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
+#endif
 
 // A test name from any text: letters and digits kept, the rest "_".
 inline std::string test_name(std::string text) {
@@ -55,17 +61,25 @@ protected:
 
     std::string file(const std::string& name, const std::string& content) const {
         const std::string path = scratch_ + "/" + name;
-        std::ofstream(path, std::ios::binary) << content;
+        std::ofstream(native_path(path), std::ios::binary) << content;
         return path;
     }
 
     fake_register register_;
 
 private:
+    // A new folder of the test's own, as mkdtemp makes, on every platform.
     static std::string make_scratch() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "orvo-cli-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp");
-        return pattern;
+        std::random_device random;
+        for (;;) {
+            const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                               ("orvo-cli-" + std::to_string(random()));
+            if (std::filesystem::create_directory(path)) {
+                std::filesystem::permissions(path, std::filesystem::perms::owner_all,
+                                             std::filesystem::perm_options::replace);
+                return path.string();
+            }
+        }
     }
 
     std::string scratch_;

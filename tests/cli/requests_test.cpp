@@ -2,6 +2,7 @@
 #include <ostream>
 
 #include "cli_fixture.h"
+#include "wine.h"
 
 namespace orvo::test {
 namespace {
@@ -48,6 +49,9 @@ INSTANTIATE_TEST_SUITE_P(
         sent_case{"key_in_cyrillic", {"--key", "ключ", "check-state"}, "POST /apicheck HTTP/1.0", "key=%D0%BA%D0%BB%D1%8E%D1%87"},
         sent_case{"empty_key_after_equals", {"--key=", "check-state"}, "POST /apicheck HTTP/1.0", "key="},
         sent_case{"key_after_equals", {"--key=s3", "check-state"}, "POST /apicheck HTTP/1.0", "key=s3"},
+        // Each argument arrives whole, whatever a command line makes of its characters.
+        sent_case{"key_with_quotes_and_backslashes", {"--key", "\\\"a b\\\\\" \\", "check-state"}, "POST /apicheck HTTP/1.0", "key=%5C%22a+b%5C%5C%22+%5C"},
+        sent_case{"key_as_a_wildcard", {"--key", "*", "check-state"}, "POST /apicheck HTTP/1.0", "key=*"},
         sent_case{"shift_with_blank_and_slash", {"cheques", " 5/x"}, "POST /dump/table/shifts/ 5/x/cheques HTTP/1.0", "key="},
         sent_case{"empty_shift", {"sales", ""}, "POST /dump/table/shifts//sales HTTP/1.0", "key="},
         sent_case{"negative_transaction", {"transaction", "-5"}, "POST /dump/transaction/-5 HTTP/1.0", "key="},
@@ -94,6 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
         print_case{"file", {"--print-file", "FILE"}, "line 1\nline 2\n", "line+1%0D%0Aline+2%0D%0A"},
         print_case{"file_mixed_breaks", {"--print-file", "FILE"}, "1\r\n2\r3\n", "1%0D%0A2%0D%0A3%0D%0A"},
         print_case{"standard_input", {"--print-file", "-"}, "x\r\ny", "x%0D%0Ay"},
+        // Standard input is bytes: no end of text at Ctrl-Z, as a text mode would have.
+        print_case{"standard_input_past_ctrl_z", {"--print-file", "-"}, "x\x1ay", "x%1Ay"},
         print_case{"empty_file_sends_no_print", {"--print-file", "FILE"}, "", ""},
         print_case{"utf8_file", {"--print-file", "FILE"}, "Тест", "%D0%A2%D0%B5%D1%81%D1%82"},
         print_case{"default_width_32_exactly", {"--print", k32}, "", k32},
@@ -105,6 +111,17 @@ INSTANTIATE_TEST_SUITE_P(
         // The window counts a CR LF as two characters when wrapping.
         print_case{"breaks_count_in_the_width", {"--print", "ab\ncd", "--width", "3"}, "", "ab%0D%0D%0A%0Acd"}),
     by_name{});
+
+// A file is named as the system names it: by bytes that need not be UTF-8
+// on POSIX, by UTF-16 that need not be Unicode (a lone surrogate) on Windows.
+TEST_F(cli_test, a_file_named_in_no_unicode_is_read) {
+    if (under_wine()) GTEST_SKIP() << "Wine cannot give a file a name that is not Unicode";
+    const std::string path = file("print\xff", "p");
+    const program_result result =
+        run(at_register({"sale", "--sale", "1", "--cash", "2", "--print-file", path}));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(request_body(register_.last_request()), "sale=1&cash=2&print=p&key=");
+}
 
 // Options above the environment, the environment above the defaults.
 struct setting_case {

@@ -1,7 +1,5 @@
 // How a request is stopped: --max-time and --connect-timeout, each naming
 // itself; Ctrl-C; and the warning for a sale that may have gone through.
-#include <signal.h>
-
 #include <chrono>
 #include <memory>
 #include <ostream>
@@ -92,7 +90,7 @@ TEST_P(ctrl_c, cancels_the_request_in_flight) {
     args.insert(args.end(), {"--verbose", "check-state"});
     program running(at_register(args), {});
     running.wait_for_error_text("> key=***\n");  // connected, the request on its way
-    running.send_signal(SIGINT);
+    running.interrupt();
     const program_result result = running.finish();
     EXPECT_EQ(result.status, 130) << result.err;
     EXPECT_EQ(result.out, "");
@@ -103,6 +101,18 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(interrupt_case{"without_limits", {}},
                       interrupt_case{"within_limits", {"--max-time", "100", "--connect-timeout", "100"}}),
     by_name{});
+
+// Before the request, Ctrl-C ends the program at once, as it ends any
+// program: here while it reads the print text from standard input.
+TEST_F(cli_test, ctrl_c_while_reading_standard_input) {
+    program running(at_register({"sale", "--sale", "1", "--cash", "2", "--print-file", "-"}), {});
+    running.write_input(std::string(1 << 20, 'x'));  // more than a pipe holds: the program reads
+    running.interrupt();
+    const program_result result = running.finish();
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(register_.requests().empty());
+}
 
 // A sale stopped once its request went out may have been registered.
 enum class stop_by { ctrl_c, max_time, connect_timeout };
@@ -142,7 +152,7 @@ TEST_P(stopped, warn_of_a_sale_that_went_out) {
     program running(args, {});
     if (c.how == stop_by::ctrl_c) {
         ASSERT_TRUE(register_.wait_for_requests(1, 10s));  // the whole request went out
-        running.send_signal(SIGINT);
+        running.interrupt();
     }
     const program_result result = running.finish();
     EXPECT_EQ(result.status, c.status);

@@ -13,6 +13,7 @@ struct usage_case {
     std::vector<std::string> environment;  // PORT stands for the register's port
     std::string content;
     std::string problem;                   // the first line of standard error; FILE as above
+    const char* not_on_windows = nullptr;  // why the case cannot be made there
 };
 
 void PrintTo(const usage_case& c, std::ostream* os) { *os << c.name; }
@@ -21,6 +22,7 @@ class usage_errors : public cli_test, public ::testing::WithParamInterface<usage
 
 TEST_P(usage_errors, give_64_and_name_the_problem) {
     const usage_case& c = GetParam();
+    if (kOnWindows && c.not_on_windows != nullptr) GTEST_SKIP() << c.not_on_windows;
     std::vector<std::string> args = c.args;
     for (std::string& a : args)
         if (a == "FILE") a = file("input", c.content);
@@ -124,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The key file's first line: 64 KiB at most.
         usage_case{"key_file_line_over_64_KiB", at({"--key-file", "FILE", "check-state"}), {}, k64KiB + "k\nsecond", "--key-file: the first line of 'FILE' is longer than 64 KiB"},
         usage_case{"key_file_over_64_KiB_without_break", at({"--key-file", "FILE", "check-state"}), {}, k64KiB + "k", "--key-file: the first line of 'FILE' is longer than 64 KiB"},
-        usage_case{"key_file_endless", at({"--key-file", "/dev/zero", "check-state"}), {}, "", "--key-file: the first line of '/dev/zero' is longer than 64 KiB"},
+        usage_case{"key_file_endless", at({"--key-file", "/dev/zero", "check-state"}), {}, "", "--key-file: the first line of '/dev/zero' is longer than 64 KiB", "Windows has no endless file such as /dev/zero"},
         // Time limits: seconds above 0, decimals allowed.
         usage_case{"max_time_0", at({"--max-time", "0", "check-state"}), {}, "", not_seconds("--max-time", "0")},
         usage_case{"max_time_0_with_decimals", at({"--max-time", "00.000", "check-state"}), {}, "", not_seconds("--max-time", "00.000")},
@@ -171,7 +173,7 @@ class help_to_a_full_disk : public cli_test, public ::testing::WithParamInterfac
 TEST_P(help_to_a_full_disk, fails) {
     const program_result result = program(GetParam().args, {}, {sink::full_disk}).finish();
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "orvo: cannot write to standard output: No space left on device\n");
+    EXPECT_EQ(result.err, "orvo: cannot write to standard output: " + full_disk_reason() + "\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -5,9 +5,11 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 
+#include "../../exit_status.h"
 #include "../../terminal_text.h"
 #include "../../utf8.h"
 
@@ -19,8 +21,12 @@ HANDLE handle_of(standard_stream::which stream) {
                                                             : STD_ERROR_HANDLE);
 }
 
+// A reader that has gone (`orvo items | head`) ends the program silently with
+// the status a POSIX system's SIGPIPE gives; any other failure is reported.
 [[noreturn]] void cannot_write(standard_stream::which stream) {
-    throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(),
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) std::_Exit(exit_status::output_closed);
+    throw std::system_error(static_cast<int>(error), std::system_category(),
                             stream == standard_stream::output ? "cannot write to standard output"
                                                               : "cannot write to standard error");
 }

@@ -1,4 +1,5 @@
-#include "program_run.h"
+// POSIX: posix_spawn with pipes, a pseudo-terminal or /dev/full for the outputs.
+#include "../program_run.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -89,8 +90,23 @@ std::vector<char*> c_strings(const std::vector<std::string>& strings) {
 
 }  // namespace
 
+std::filesystem::path native_path(std::string_view bytes) { return std::string(bytes); }
+
+const char* unavailable(sink) { return nullptr; }
+
+std::string full_disk_reason() { return "No space left on device"; }
+
+struct program::state {
+    pid_t pid = -1;
+    int in = -1;
+    int out = -1;
+    int err = -1;
+    std::string err_text;
+};
+
 program::program(const std::vector<std::string>& args, const std::vector<std::string>& environment,
-                 sinks to) {
+                 sinks to)
+    : state_(std::make_unique<state>()) {
     // A program that ends without reading its input must not end the test.
     ::signal(SIGPIPE, SIG_IGN);
     pipe_pair in = make_pipe();
@@ -116,16 +132,16 @@ program::program(const std::vector<std::string>& args, const std::vector<std::st
 
     std::vector<std::string> argv{ORVO_PROGRAM};
     argv.insert(argv.end(), args.begin(), args.end());
-    const int spawned = ::posix_spawn(&pid_, ORVO_PROGRAM, &actions, &attributes,
+    const int spawned = ::posix_spawn(&state_->pid, ORVO_PROGRAM, &actions, &attributes,
                                       c_strings(argv).data(), c_strings(environment).data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     ::close(in.read);
     ::close(out.write);
     ::close(err.write);
-    in_ = in.write;
-    out_ = out.read;
-    err_ = err.read;
+    state_->in = in.write;
+    state_->out = out.read;
+    state_->err = err.read;
     if (spawned != 0) {
         errno = spawned;
         fail("posix_spawn");
@@ -133,45 +149,57 @@ program::program(const std::vector<std::string>& args, const std::vector<std::st
 }
 
 program::~program() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGKILL);
-        ::waitpid(pid_, nullptr, 0);
+    if (state_->pid > 0) {
+        ::kill(state_->pid, SIGKILL);
+        ::waitpid(state_->pid, nullptr, 0);
     }
-    close_fd(in_);
-    close_fd(out_);
-    close_fd(err_);
+    close_fd(state_->in);
+    close_fd(state_->out);
+    close_fd(state_->err);
 }
 
 void program::wait_for_error_text(std::string_view text) {
-    while (err_text_.find(text) == std::string::npos)
-        if (!read_some(err_, err_text_))
+    while (state_->err_text.find(text) == std::string::npos)
+        if (!read_some(state_->err, state_->err_text))
             throw std::runtime_error("the program ended before writing " + std::string(text) +
-                                     "; it wrote: " + err_text_);
+                                     "; it wrote: " + state_->err_text);
 }
 
-void program::send_signal(int signal) const { ::kill(pid_, signal); }
+void program::write_input(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(state_->in, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) fail("write");
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+void program::interrupt() const { ::kill(state_->pid, SIGINT); }
 
 program_result program::finish(std::string_view input) {
     program_result result;
-    result.err = std::move(err_text_);
-    while (in_ >= 0 || out_ >= 0 || err_ >= 0) {
-        pollfd fds[3] = {{in_, POLLOUT, 0}, {out_, POLLIN, 0}, {err_, POLLIN, 0}};
+    result.err = std::move(state_->err_text);
+    int& in = state_->in;
+    int& out = state_->out;
+    int& err = state_->err;
+    while (in >= 0 || out >= 0 || err >= 0) {
+        pollfd fds[3] = {{in, POLLOUT, 0}, {out, POLLIN, 0}, {err, POLLIN, 0}};
         if (::poll(fds, 3, -1) < 0) {
             if (errno == EINTR) continue;
             fail("poll");
         }
         if (fds[0].revents != 0) {
-            const ssize_t n = input.empty() ? 0 : ::write(in_, input.data(), input.size());
+            const ssize_t n = input.empty() ? 0 : ::write(in, input.data(), input.size());
             if (n > 0) input.remove_prefix(static_cast<std::size_t>(n));
-            if (input.empty() || n < 0) close_fd(in_);  // a program that reads no input ends it too
+            if (input.empty() || n < 0) close_fd(in);  // a program that reads no input ends it too
         }
-        if (fds[1].revents != 0 && !read_some(out_, result.out)) close_fd(out_);
-        if (fds[2].revents != 0 && !read_some(err_, result.err)) close_fd(err_);
+        if (fds[1].revents != 0 && !read_some(out, result.out)) close_fd(out);
+        if (fds[2].revents != 0 && !read_some(err, result.err)) close_fd(err);
     }
     int status = 0;
-    while (::waitpid(pid_, &status, 0) < 0)
+    while (::waitpid(state_->pid, &status, 0) < 0)
         if (errno != EINTR) fail("waitpid");
-    pid_ = -1;
+    state_->pid = -1;
     result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return result;
 }
