@@ -3,17 +3,14 @@
 # library they need beside them (Qt's, its platform and style plugins, the
 # compiler's runtime that Qt's libraries were built with). Our own programs
 # carry their runtime inside (-static): only Qt's libraries need it.
-set(ORVO_WINDOWS_DIR .)
 
 if(ORVO_BUILD_WINDOW)
   find_package(Qt6 6.4 REQUIRED COMPONENTS Widgets)
-  install(TARGETS orvo-console RUNTIME DESTINATION ${ORVO_WINDOWS_DIR})
+  install(TARGETS orvo-console RUNTIME DESTINATION .)
   install(FILES $<TARGET_FILE:Qt6::Core> $<TARGET_FILE:Qt6::Gui> $<TARGET_FILE:Qt6::Widgets>
-    DESTINATION ${ORVO_WINDOWS_DIR})
-  install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin>
-    DESTINATION ${ORVO_WINDOWS_DIR}/platforms)
-  install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin>
-    DESTINATION ${ORVO_WINDOWS_DIR}/styles)
+    DESTINATION .)
+  install(FILES $<TARGET_FILE:Qt6::QWindowsIntegrationPlugin> DESTINATION platforms)
+  install(FILES $<TARGET_FILE:Qt6::QWindowsVistaStylePlugin> DESTINATION styles)
   # The compiler's runtime, as scripts/windows/build-qt put it beside Qt's.
   get_target_property(qt_core Qt6::Core IMPORTED_LOCATION_RELEASE)
   get_filename_component(qt_bin "${qt_core}" DIRECTORY)
@@ -21,14 +18,13 @@ if(ORVO_BUILD_WINDOW)
     if(NOT EXISTS "${qt_bin}/${dll}")
       message(FATAL_ERROR "No ${dll} beside Qt's libraries in ${qt_bin}")
     endif()
-    install(FILES "${qt_bin}/${dll}" DESTINATION ${ORVO_WINDOWS_DIR})
+    install(FILES "${qt_bin}/${dll}" DESTINATION .)
   endforeach()
 endif()
 if(ORVO_BUILD_CLI)
-  install(TARGETS orvo_cli RUNTIME DESTINATION ${ORVO_WINDOWS_DIR})
+  install(TARGETS orvo_cli RUNTIME DESTINATION .)
 endif()
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${ORVO_WINDOWS_DIR}
-  RENAME copyright.txt)
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME copyright.txt)
 
 set(CPACK_PACKAGE_NAME orvo-console)
 set(CPACK_PACKAGE_VENDOR "Orvo console developers")
