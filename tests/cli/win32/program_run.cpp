@@ -224,10 +224,16 @@ program::program(const std::vector<std::string>& args, const std::vector<std::st
     start.hStdError = err.childs.get();
     PROCESS_INFORMATION started{};
     // Only the child's ends are inheritable, and one child is started at a time.
-    const BOOL created = ::CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                          CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT,
-                                          block.data(), nullptr, &start, &started);
-    if (!created) fail("CreateProcess");
+    // Wine now and then loses a child before it has started, and says only
+    // ERROR_INTERNAL_ERROR (seen once in 361 tests): that child ran none of the
+    // program, so it is started again.
+    for (int attempt = 1;; ++attempt) {
+        if (::CreateProcessW(path.c_str(), line.data(), nullptr, nullptr, TRUE,
+                             CREATE_NO_WINDOW | CREATE_UNICODE_ENVIRONMENT, block.data(), nullptr,
+                             &start, &started))
+            break;
+        if (::GetLastError() != ERROR_INTERNAL_ERROR || attempt == 3) fail("CreateProcess");
+    }
     ::CloseHandle(started.hThread);
     state_ = std::make_unique<state>(std::move(out.ours), std::move(err.ours));
     state_->process = unique_handle(started.hProcess);
