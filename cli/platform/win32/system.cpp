@@ -14,72 +14,21 @@
 #include <vector>
 
 #include "../../exit_status.h"
+#include "../../wtf8.h"
 
 namespace orvo::cli {
 namespace {
 
-// UTF-16 as UTF-8, but a lone surrogate keeps its three bytes: an argument
-// or a variable that is not Unicode must fail the UTF-8 check as invalid
-// bytes do on POSIX, not pass as U+FFFD.
 std::string utf8_of(const wchar_t* wide) {
-    std::string bytes;
-    const auto add = [&bytes](unsigned bits) { bytes += static_cast<char>(bits); };
-    for (; *wide != L'\0'; ++wide) {
-        unsigned unit = *wide;
-        const bool paired = unit >= 0xD800 && unit <= 0xDBFF && wide[1] >= 0xDC00 && wide[1] <= 0xDFFF;
-        if (paired) {
-            const unsigned point = 0x10000 + ((unit - 0xD800) << 10) + (static_cast<unsigned>(*++wide) - 0xDC00);
-            add(0xF0 | point >> 18);
-            add(0x80 | (point >> 12 & 0x3F));
-            add(0x80 | (point >> 6 & 0x3F));
-            add(0x80 | (point & 0x3F));
-        } else if (unit >= 0x800) {
-            add(0xE0 | unit >> 12);
-            add(0x80 | (unit >> 6 & 0x3F));
-            add(0x80 | (unit & 0x3F));
-        } else if (unit >= 0x80) {
-            add(0xC0 | unit >> 6);
-            add(0x80 | (unit & 0x3F));
-        } else {
-            add(unit);
-        }
-    }
-    return bytes;
+    const std::wstring_view units(wide);
+    return wtf8_of(std::u16string(units.begin(), units.end()));
 }
 
-// The way back: a surrogate's three bytes give the lone surrogate again, so
-// a file whose name is not Unicode opens as it was named. Other bytes that
-// are not UTF-8 cannot name a file: they open nothing.
+// A file whose name is not Unicode opens as it was named; bytes that are
+// neither UTF-8 nor a surrogate's name no file and no variable.
 std::wstring wide_of(const std::string& bytes) {
-    static constexpr unsigned kLeadBits[] = {0, 0x7F, 0x1F, 0x0F, 0x07};
-    static constexpr unsigned kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
-    const std::wstring nothing = L"\uFFFF";
-    std::wstring wide;
-    for (std::size_t i = 0; i < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[i]);
-        const std::size_t length = lead < 0x80   ? 1
-                                   : lead < 0xC2 ? 0
-                                   : lead < 0xE0 ? 2
-                                   : lead < 0xF0 ? 3
-                                   : lead < 0xF5 ? 4
-                                                 : 0;
-        if (length == 0 || length > bytes.size() - i) return nothing;
-        unsigned point = lead & kLeadBits[length];
-        for (std::size_t k = 1; k < length; ++k) {
-            const auto next = static_cast<unsigned char>(bytes[i + k]);
-            if ((next & 0xC0) != 0x80) return nothing;
-            point = point << 6 | (next & 0x3Fu);
-        }
-        if (point < kLeast[length] || point > 0x10FFFF) return nothing;
-        if (point >= 0x10000) {
-            wide += static_cast<wchar_t>(0xD800 + ((point - 0x10000) >> 10));
-            wide += static_cast<wchar_t>(0xDC00 + ((point - 0x10000) & 0x3FF));
-        } else {
-            wide += static_cast<wchar_t>(point);
-        }
-        i += length;
-    }
-    return wide;
+    const std::u16string units = utf16_of_wtf8(bytes).value_or(u"\uFFFF");
+    return std::wstring(units.begin(), units.end());
 }
 
 }  // namespace
