@@ -12,17 +12,14 @@ namespace {
 
 constexpr int usage_error = 64;
 
-QStringList arguments_of(int argc, char* argv[])
-{
+QStringList arguments_of(int argc, char* argv[]) {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     return arguments;
 }
 
 // Help and version print and end the program; a full disk is a failure.
-std::optional<int> answered_in_text(const start_options& options)
-{
+std::optional<int> answered_in_text(const start_options& options) {
     QString text;
     if (options.what == start_options::action::show_help)
         text = start_options_help();
@@ -37,8 +34,7 @@ std::optional<int> answered_in_text(const start_options& options)
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     // Help and version need no display, so they are answered before the
     // toolkit starts. A command line that cannot be read yet may hold the
     // toolkit's own options (-platform ...): it is read again once the
@@ -58,8 +54,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "orvo-console: %s\nTry 'orvo-console --help'.\n", error.what());
         return usage_error;
     }
-    if (const auto status = answered_in_text(options))
-        return *status;
+    if (const auto status = answered_in_text(options)) return *status;
 
     QApplication::setWindowIcon(console_icon());
     // Closing the window during a request ends the loop at once; the form's

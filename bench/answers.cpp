@@ -17,8 +17,8 @@ std::string repeated(const std::string& line, std::size_t size) {
 }  // namespace
 
 std::string cyrillic_text(std::size_t size) {
-    return repeated("{\"name\":\"Хлеб ржаной, 500 г\",\"price\":4500,\"cashier\":\"Иванова А.\"},\n",
-                    size);
+    return repeated(
+        "{\"name\":\"Хлеб ржаной, 500 г\",\"price\":4500,\"cashier\":\"Иванова А.\"},\n", size);
 }
 
 std::string latin_text(std::size_t size) {
@@ -33,9 +33,7 @@ std::string make_answer(const std::string& content_type, const std::string& body
     case framing::content_length:
         out += "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
         break;
-    case framing::to_close:
-        out += "\r\n" + body;
-        break;
+    case framing::to_close: out += "\r\n" + body; break;
     case framing::chunked: {
         out += "Transfer-Encoding: chunked\r\n\r\n";
         for (std::size_t pos = 0, end; pos < body.size(); pos = end) {

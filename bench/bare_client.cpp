@@ -48,7 +48,9 @@ std::size_t bare_dechunk(char* body, std::size_t size) {
         char* end = nullptr;
         const std::size_t chunk = std::strtoul(body + in, &end, 16);
         in = static_cast<std::size_t>(end - body);
-        in = static_cast<std::size_t>(static_cast<const char*>(std::memchr(body + in, '\n', size - in)) - body) + 1;
+        in = static_cast<std::size_t>(
+                 static_cast<const char*>(std::memchr(body + in, '\n', size - in)) - body) +
+             1;
         if (chunk == 0) return out;
         std::memmove(body + out, body + in, chunk);
         out += chunk;

@@ -73,8 +73,10 @@ spawned run(const std::vector<std::string>& args, bool keep_output) {
     if (keep_output && ::pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe2");
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (keep_output) posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    else posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    if (keep_output)
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -109,8 +111,14 @@ void figure(const answer_case& c, const std::string& self, const std::string& or
     const loopback_server server(make_answer(c.content_type, c.body, framing::content_length));
     const std::string port = std::to_string(server.port());
     const std::vector<std::string> ours{orvo, "--host", "127.0.0.1", "--port", port, "check-state"};
-    const std::vector<std::string> curl{"curl", "-sS", "--data-raw", "key=", "-o", "/dev/null",
-                                        "-w", "%{size_download}",
+    const std::vector<std::string> curl{"curl",
+                                        "-sS",
+                                        "--data-raw",
+                                        "key=",
+                                        "-o",
+                                        "/dev/null",
+                                        "-w",
+                                        "%{size_download}",
                                         "http://127.0.0.1:" + port + "/apicheck"};
     // Both must have had the whole answer, or the figure is void.
     const bool ours_whole = run(ours, true).out == c.text;

@@ -84,10 +84,10 @@ void request_curl(benchmark::State& state) {
     const std::string url = "http://127.0.0.1:" + std::to_string(server->port()) + "/apicheck";
     const std::string body = "key=5f1c7a2e";
     std::unique_ptr<curl_slist, curl_closer> headers;
-    for (const char* h : {"Connection: keep-alive",
-                          "Content-Type: application/x-www-form-urlencoded",
-                          "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8",
-                          "User-Agent: Mozilla/3.0 (compatible; Indy Library)"})
+    for (const char* h :
+         {"Connection: keep-alive", "Content-Type: application/x-www-form-urlencoded",
+          "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8",
+          "User-Agent: Mozilla/3.0 (compatible; Indy Library)"})
         headers.reset(curl_slist_append(headers.release(), h));
     for (auto _ : state) {
         std::unique_ptr<CURL, curl_closer> curl(curl_easy_init());
@@ -222,7 +222,8 @@ void stop_latency(benchmark::State& state, phase where) {
     orvo::test::full_listener unanswered;
     std::vector<std::u16string> fields{u"key="};
     // Never read: a large request fills the socket's buffers.
-    if (where == phase::send) fields.insert(fields.begin(), u"print=" + std::u16string(16u << 20, u'a'));
+    if (where == phase::send)
+        fields.insert(fields.begin(), u"print=" + std::u16string(16u << 20, u'a'));
     const std::u16string host = where == phase::lookup ? u"register.test" : u"127.0.0.1";
     for (auto _ : state) {
         const auto fake = holding_register(where);
@@ -250,8 +251,7 @@ void stop_latency(benchmark::State& state, phase where) {
             ended = std::chrono::steady_clock::now();
         });
         if (where == phase::status_line) {
-            if (!fake->wait_for_requests(1, 10s))
-                throw std::runtime_error("no request came");
+            if (!fake->wait_for_requests(1, 10s)) throw std::runtime_error("no request came");
         } else if (where == phase::connect) {
             // No sign shows the connect under way: give it time to get there.
             std::this_thread::sleep_for(20ms);
@@ -276,18 +276,17 @@ void register_all() {
 
     for (const large_shape& shape : kShapes) {
         fixed(benchmark::RegisterBenchmark((std::string("large/") + shape.name + "/ours").c_str(),
-                                          large_ours, shape),
+                                           large_ours, shape),
               kLargeAnswers);
         fixed(benchmark::RegisterBenchmark((std::string("large/") + shape.name + "/bare").c_str(),
-                                          large_bare, shape),
+                                           large_bare, shape),
               kLargeAnswers);
     }
 
-    for (const auto& [name, where] : {std::pair{"stop/lookup", phase::lookup},
-                                      std::pair{"stop/connect", phase::connect},
-                                      std::pair{"stop/send", phase::send},
-                                      std::pair{"stop/status_line", phase::status_line},
-                                      std::pair{"stop/body", phase::body}})
+    for (const auto& [name, where] :
+         {std::pair{"stop/lookup", phase::lookup}, std::pair{"stop/connect", phase::connect},
+          std::pair{"stop/send", phase::send}, std::pair{"stop/status_line", phase::status_line},
+          std::pair{"stop/body", phase::body}})
         benchmark::RegisterBenchmark(name, stop_latency, where)
             ->Iterations(kStops)
             ->UseManualTime()

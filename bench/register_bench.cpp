@@ -61,8 +61,10 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string key(kKey.begin(), kKey.end());
-        const char* argv[] = {ORVO_REGISTER_PROGRAM, "--port", "0", "-q", "--key", key.c_str(), nullptr};
-        const int rc = ::posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
+        const char* argv[] = {ORVO_REGISTER_PROGRAM, "--port", "0", "-q", "--key",
+                              key.c_str(),           nullptr};
+        const int rc =
+            ::posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char**>(argv), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(out[1]);
         if (rc != 0) throw std::runtime_error("cannot start orvo-register");
@@ -126,9 +128,8 @@ private:
 
 std::string check_state_request(std::uint16_t port) {
     const std::string digits = std::to_string(port);
-    const auto parts = orvo::detail::split_address(u"http://127.0.0.1:" +
-                                                   std::u16string(digits.begin(), digits.end()) +
-                                                   u"/apicheck");
+    const auto parts = orvo::detail::split_address(
+        u"http://127.0.0.1:" + std::u16string(digits.begin(), digits.end()) + u"/apicheck");
     return orvo::detail::write_request(parts, orvo::detail::encode_form({u"key=" + kKey}));
 }
 
@@ -148,7 +149,8 @@ load_result load(std::uint16_t port, int clients, int per_client) {
             for (int i = 0; i < per_client; ++i) {
                 const auto t0 = clock_type::now();
                 if (bare_exchange(port, request).size == 0) throw std::runtime_error("no answer");
-                mine.push_back(std::chrono::duration<double, std::micro>(clock_type::now() - t0).count());
+                mine.push_back(
+                    std::chrono::duration<double, std::micro>(clock_type::now() - t0).count());
             }
         });
     for (auto& t : threads) t.join();
@@ -245,9 +247,10 @@ int main() {
         if (again.view() != first.view() || first.view().find("200 OK") == std::string_view::npos) {
             std::fprintf(stderr, "register: the bare server's answer differs from ours\n");
             for (const int clients : {1, kConcurrentClients})
-                std::printf("register/rps%d/ours void\nregister/rps%d/bare void\n"
-                            "register/p99_%d/ours void\nregister/p99_%d/bare void\n",
-                            clients, clients, clients, clients);
+                std::printf(
+                    "register/rps%d/ours void\nregister/rps%d/bare void\n"
+                    "register/p99_%d/ours void\nregister/p99_%d/bare void\n",
+                    clients, clients, clients, clients);
         } else {
             throughput_figures(ours, bare);
         }

@@ -33,8 +33,8 @@ void read_request(int fd) {
             const auto end = got.find("\r\n\r\n");
             if (end == std::string::npos) continue;
             const auto length = got.find("Content-Length: ");
-            wanted = end + 4 +
-                     (length < end ? std::strtoul(got.c_str() + length + 16, nullptr, 10) : 0);
+            wanted =
+                end + 4 + (length < end ? std::strtoul(got.c_str() + length + 16, nullptr, 10) : 0);
         }
     }
 }

@@ -140,11 +140,16 @@ bool operator==(const control_shape& a, const control_shape& b) {
 void fill_bare(QWidget& window, const std::vector<control_shape>& shapes) {
     for (const control_shape& shape : shapes) {
         QWidget* w = nullptr;
-        if (shape.kind == "label") w = new QLabel(shape.text, &window);
-        else if (shape.kind == "button") w = new QPushButton(shape.text, &window);
-        else if (shape.kind == "line") w = new QLineEdit(shape.text, &window);
-        else if (shape.kind == "text") w = new QPlainTextEdit(shape.text, &window);
-        else throw std::runtime_error("a control the bare window cannot make");
+        if (shape.kind == "label")
+            w = new QLabel(shape.text, &window);
+        else if (shape.kind == "button")
+            w = new QPushButton(shape.text, &window);
+        else if (shape.kind == "line")
+            w = new QLineEdit(shape.text, &window);
+        else if (shape.kind == "text")
+            w = new QPlainTextEdit(shape.text, &window);
+        else
+            throw std::runtime_error("a control the bare window cannot make");
         w->setGeometry(shape.rect);
     }
 }
@@ -165,14 +170,15 @@ std::vector<control_shape> from_args(int argc, char** argv, int first) {
     std::vector<control_shape> shapes;
     for (int i = first; i + 6 <= argc; i += 6)
         shapes.push_back({argv[i],
-                         QRect(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]),
-                               std::atoi(argv[i + 3]), std::atoi(argv[i + 4])),
-                         QString::fromStdString(argv[i + 5])});
+                          QRect(std::atoi(argv[i + 1]), std::atoi(argv[i + 2]),
+                                std::atoi(argv[i + 3]), std::atoi(argv[i + 4])),
+                          QString::fromStdString(argv[i + 5])});
     return shapes;
 }
 
 // One record of a register's JSON answer, Cyrillic and ASCII mixed.
-constexpr char kRecord[] = "{\"name\":\"Хлеб ржаной, 500 г\",\"price\":4500,\"cashier\":\"Иванова А.\"}";
+constexpr char kRecord[] =
+    "{\"name\":\"Хлеб ржаной, 500 г\",\"price\":4500,\"cashier\":\"Иванова А.\"}";
 
 // A JSON array of about kLargeBody bytes of UTF-8 as the client hands it over,
 // its records joined by separator: "," gives one line of compact JSON, ",\n"
@@ -199,13 +205,9 @@ QString bare_text(const QPlainTextEdit& edit) {
     return edit.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
-QString ours_text(const exact_text_edit& response) {
-    return response.text();
-}
+QString ours_text(const exact_text_edit& response) { return response.text(); }
 
-QString without_breaks(QString text) {
-    return text.remove(u'\n');
-}
+QString without_breaks(QString text) { return text.remove(u'\n'); }
 
 struct show_times {
     double ours;
@@ -393,9 +395,7 @@ std::pair<std::int64_t, std::string> run_child(const std::vector<std::string>& a
     return {start, printed};
 }
 
-std::string child_output(const std::vector<std::string>& args) {
-    return run_child(args).second;
-}
+std::string child_output(const std::vector<std::string>& args) { return run_child(args).second; }
 
 double spawn_until_first_paint(const std::vector<std::string>& args) {
     const auto [start, printed] = run_child(args);
@@ -414,7 +414,8 @@ void start_figure(const char* self) {
         fill_bare(bare, shapes);
         if (controls_of(bare) != shapes) {
             std::fprintf(stderr, "start: the bare window does not show what ours shows\n");
-            std::printf("window/start/ours void\nwindow/start/bare void\nwindow/start/bare_font void\n");
+            std::printf(
+                "window/start/ours void\nwindow/start/bare void\nwindow/start/bare_font void\n");
             return;
         }
     }
@@ -435,7 +436,6 @@ void start_figure(const char* self) {
     std::printf("window/start/ours %.0f\nwindow/start/bare %.0f\nwindow/start/bare_font %.0f\n",
                 median(ours_us), median(bare_us), median(bare_font_us));
 }
-
 
 // The error box's figure and the window's request hand-off.
 constexpr int kBoxes = 7;
@@ -494,16 +494,18 @@ void error_box_figure() {
         box.exec();
         bare.push_back(static_cast<double>(bare_closer.painted_ns - start) / 1e3);
     }
-    std::printf("window/error_box/ours %.0f\nwindow/error_box/goal %.0f\n"
-                "window/error_box/bare_2000 %.0f\n",
-                median(ours), kBoxGoalUs, median(bare));
+    std::printf(
+        "window/error_box/ours %.0f\nwindow/error_box/goal %.0f\n"
+        "window/error_box/bare_2000 %.0f\n",
+        median(ours), kBoxGoalUs, median(bare));
 }
 
 void handoff_figure() {
     const std::string body = "{\"state\":\"ok\"}";
-    orvo::bench::loopback_server server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                                        "Content-Length: " + std::to_string(body.size()) +
-                                        "\r\n\r\n" + body);
+    orvo::bench::loopback_server server(
+        "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+        "Content-Length: " +
+        std::to_string(body.size()) + "\r\n\r\n" + body);
     TForm1 form;
     form.show();
     auto* ip = form.findChild<QLineEdit*>("orvo_ip");
@@ -584,9 +586,10 @@ void handoff_figure() {
     }
     wake.notify_one();
     worker.join();
-    std::printf("window/handoff/ours %.1f\nwindow/handoff/direct %.1f\n"
-                "window/handoff/bare_worker %.1f\n",
-                median(ours), median(peer), median(bare_worker));
+    std::printf(
+        "window/handoff/ours %.1f\nwindow/handoff/direct %.1f\n"
+        "window/handoff/bare_worker %.1f\n",
+        median(ours), median(peer), median(bare_worker));
 }
 
 }  // namespace

@@ -32,8 +32,8 @@ std::vector<std::string> split_empty_values(int argc, const char* const* argv) {
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
-        const bool empty_value = arg.size() > 3 && arg.starts_with("--") &&
-                                 arg.find('=') == arg.size() - 1;
+        const bool empty_value =
+            arg.size() > 3 && arg.starts_with("--") && arg.find('=') == arg.size() - 1;
         if (!options_ended && empty_value) {
             arg.pop_back();
             args.push_back(std::move(arg));
@@ -50,8 +50,7 @@ void add_connection_options(CLI::App& app, arguments& a) {
     app.add_option("--host", a.host,
                    "The register's name or IP address, without a port (or ORVO_HOST); required")
         ->type_name("HOST");
-    app.add_option("--port", a.port,
-                   "Its web API's port, 1 to 65535 (or ORVO_PORT; default 8080)")
+    app.add_option("--port", a.port, "Its web API's port, 1 to 65535 (or ORVO_PORT; default 8080)")
         ->type_name("PORT");
     CLI::Option* key =
         app.add_option("--key", a.key, "The web-API key (or ORVO_KEY; default empty)")

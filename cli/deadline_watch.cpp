@@ -41,9 +41,8 @@ void deadline_watch::watch() {
             return;
         }
         const bool connect_limit = limits_.connect && next == &*limits_.connect;
-        const bool woken = wake_.wait_until(lock, start_ + next->length, [&] {
-            return ending_ || (connect_limit && connected_);
-        });
+        const bool woken = wake_.wait_until(
+            lock, start_ + next->length, [&] { return ending_ || (connect_limit && connected_); });
         if (ending_) return;
         if (woken) continue;  // connected: the connect limit is over
         expired_ = next;

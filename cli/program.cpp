@@ -35,8 +35,10 @@ bool is_success(const outcome& answer) {
 // A script that reads only the exit status still finds the reason on
 // standard error, even where the explanation is empty.
 void report_refusal(const streams& io, const outcome& answer) {
-    if (answer.status == 400) report(io.err, "refused with code " + answer.body);
-    else report(io.err, "refused: " + answer.status_line);
+    if (answer.status == 400)
+        report(io.err, "refused with code " + answer.body);
+    else
+        report(io.err, "refused: " + answer.status_line);
 }
 
 std::string limit_message(const time_limit& limit) {

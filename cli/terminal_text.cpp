@@ -34,8 +34,8 @@ std::string with_visible_controls(std::string_view utf8) {
             // U8_NEXT skips a whole broken sequence; each of its bytes is shown.
             for (std::int64_t b = start; b < i; ++b) append_escape(shown, "\\x%02x", bytes[b]);
         } else if (!is_harmful(c)) {
-            shown.append(utf8.substr(static_cast<std::size_t>(start),
-                                     static_cast<std::size_t>(i - start)));
+            shown.append(
+                utf8.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(i - start)));
         } else {
             append_escape(shown, c < 0x80 ? "\\x%02x" : "\\u%04x", static_cast<unsigned>(c));
         }

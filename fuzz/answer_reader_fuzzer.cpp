@@ -29,7 +29,9 @@ struct outcome {
     std::string text_error;
 };
 
-std::string describe(const orvo::error& e) { return std::string(typeid(e).name()) + ": " + e.what(); }
+std::string describe(const orvo::error& e) {
+    return std::string(typeid(e).name()) + ": " + e.what();
+}
 
 outcome read(std::string_view raw, std::size_t max_read) {
     outcome out;

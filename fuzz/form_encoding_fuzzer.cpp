@@ -22,8 +22,8 @@ int hex_value(char c) {
 }
 
 bool allowed(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-           c == '*' || c == '-' || c == '.' || c == '_' || c == '+' || c == '%';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '*' ||
+           c == '-' || c == '.' || c == '_' || c == '+' || c == '%';
 }
 
 std::string decode(std::string_view encoded) {

@@ -62,8 +62,7 @@ std::u16string ascii(const std::string& s) { return std::u16string(s.begin(), s.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using orvo::fuzz::check;
     using namespace orvo::detail;
-    const std::u16string text =
-        orvo::fuzz::widen_text({reinterpret_cast<const char*>(data), size});
+    const std::u16string text = orvo::fuzz::widen_text({reinterpret_cast<const char*>(data), size});
 
     const auto got = try_to_int32(text);
     check(got == reference(text), "reading differs from the reference");

@@ -70,8 +70,9 @@ std::uint16_t checked_port(const address_parts& parts) {
 
     const auto trimmed = trim_spaces(parts.port);
     const auto number = trimmed.empty() ? std::nullopt : try_to_int32(trimmed);
-    const auto port = number ? static_cast<std::uint16_t>(static_cast<std::uint32_t>(*number) & 0xFFFF)
-                             : kDefaultPort;
+    const auto port = number
+                          ? static_cast<std::uint16_t>(static_cast<std::uint32_t>(*number) & 0xFFFF)
+                          : kDefaultPort;
     if (port == 0) throw address_error("A Port is required");
     return port;
 }

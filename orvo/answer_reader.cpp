@@ -67,7 +67,10 @@ public:
 
     std::size_t pos() const { return pos_; }
     std::size_t pending() const { return bytes_.size() - pos_; }
-    void take(std::size_t n) { pos_ += n; scanned_ = std::max(scanned_, pos_); }
+    void take(std::size_t n) {
+        pos_ += n;
+        scanned_ = std::max(scanned_, pos_);
+    }
 
     // Reads at most max_read bytes at the buffer's end, making room first;
     // 0 when the peer has closed (or the cap leaves no room).
@@ -136,8 +139,8 @@ int status_code(std::string_view line) {
         code.remove_prefix(1);
     }
     if (code.empty()) return -1;
-    const std::int64_t limit = negative ? -std::int64_t{std::numeric_limits<int>::min()}
-                                        : std::numeric_limits<int>::max();
+    const std::int64_t limit =
+        negative ? -std::int64_t{std::numeric_limits<int>::min()} : std::numeric_limits<int>::max();
     std::int64_t value = 0;
     for (const char c : code) {
         if (c < '0' || c > '9') return -1;
@@ -218,10 +221,14 @@ std::uint64_t chunk_size(std::string_view line) {
     std::uint64_t value = 0;
     for (const char c : line) {
         unsigned d;
-        if (c >= '0' && c <= '9') d = unsigned(c - '0');
-        else if (c >= 'a' && c <= 'f') d = unsigned(c - 'a' + 10);
-        else if (c >= 'A' && c <= 'F') d = unsigned(c - 'A' + 10);
-        else throw protocol_error("Invalid chunk size");
+        if (c >= '0' && c <= '9')
+            d = unsigned(c - '0');
+        else if (c >= 'a' && c <= 'f')
+            d = unsigned(c - 'a' + 10);
+        else if (c >= 'A' && c <= 'F')
+            d = unsigned(c - 'A' + 10);
+        else
+            throw protocol_error("Invalid chunk size");
         value = value * 16 + d;
     }
     return value;

@@ -18,8 +18,9 @@ bool is_html(const content_type& ct) {
 }
 
 bool is_xml_text(const content_type& ct) {
-    return ct.type == "text" && (ct.subtype == "xml" || ct.subtype == "xml-external-parsed-entity" ||
-                                 ends_with_xml(ct.subtype));
+    return ct.type == "text" &&
+           (ct.subtype == "xml" || ct.subtype == "xml-external-parsed-entity" ||
+            ends_with_xml(ct.subtype));
 }
 
 bool is_other_xml(const content_type& ct) {

@@ -109,8 +109,8 @@ std::optional<std::size_t> from_utf8(std::string_view bytes, bool strict, char16
     if (strict)
         u_strFromUTF8(out + ascii, capacity, &length, rest.data(), capacity, &status);
     else
-        u_strFromUTF8WithSub(out + ascii, capacity, &length, rest.data(), capacity, 0xFFFD,
-                             nullptr, &status);
+        u_strFromUTF8WithSub(out + ascii, capacity, &length, rest.data(), capacity, 0xFFFD, nullptr,
+                             &status);
     if (strict && status == U_INVALID_CHAR_FOUND) return std::nullopt;
     if (U_FAILURE(status)) fail("UTF-8", status);
     return ascii + static_cast<std::size_t>(length);
@@ -169,8 +169,7 @@ void convert(const std::string& converter, std::string_view bytes, text_sink& ou
 std::string keeping_bom(std::string_view converter, std::string_view bytes) {
     using namespace std::string_view_literals;
     if (converter == "UTF-16") return bytes.starts_with("\xFF\xFE"sv) ? "UTF-16LE" : "UTF-16BE";
-    if (converter == "UTF-32")
-        return bytes.starts_with("\xFF\xFE\0\0"sv) ? "UTF-32LE" : "UTF-32BE";
+    if (converter == "UTF-32") return bytes.starts_with("\xFF\xFE\0\0"sv) ? "UTF-32LE" : "UTF-32BE";
     return std::string(converter);
 }
 

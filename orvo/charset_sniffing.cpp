@@ -91,8 +91,10 @@ std::string meta_charset(attribute_reader& reader) {
     std::string_view charset, content;
     bool content_type_equiv = false;
     while (reader.next(a)) {
-        if (iequals_ascii(a.name, "charset")) charset = a.value;
-        else if (iequals_ascii(a.name, "content")) content = a.value;
+        if (iequals_ascii(a.name, "charset"))
+            charset = a.value;
+        else if (iequals_ascii(a.name, "content"))
+            content = a.value;
         else if (iequals_ascii(a.name, "http-equiv"))
             content_type_equiv = iequals_ascii(a.value, "content-type");
     }

@@ -24,7 +24,8 @@ content_type parse_content_type(std::string_view value) {
     result.type = lowered(trim_blanks(media.substr(0, slash)));
     if (slash != media.npos) result.subtype = lowered(trim_blanks(media.substr(slash + 1)));
 
-    std::string_view params = semicolon == value.npos ? std::string_view{} : value.substr(semicolon + 1);
+    std::string_view params =
+        semicolon == value.npos ? std::string_view{} : value.substr(semicolon + 1);
     while (!params.empty()) {
         const auto eq = params.find('=');
         if (eq == params.npos) break;

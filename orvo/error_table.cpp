@@ -15,6 +15,7 @@ struct error_entry {
     std::u16string_view text;
 };
 
+// clang-format off
 constexpr error_entry error_messages[] = {
     {u"-1", u"Неверный web-api ключ, настроить новый ключ на ККМ"},
     {u"-2", u"Происходит регистрация, повторите запрос позже"},
@@ -35,6 +36,7 @@ constexpr error_entry error_messages[] = {
     {u"-99", u"Ошибка ККМ, смотрите журнал событий на Orvo в меню состояние устройства"},
     {kRangeKey, u"ККМ заблокирован ОФД, см документацию ОФД (-100)"},
 };
+// clang-format on
 
 }  // namespace
 
@@ -42,8 +44,7 @@ std::u16string explain_refusal(std::u16string_view body) {
     const std::int32_t code = to_int32(body);
     // The number picks the range; every other entry is found by the text as
     // sent, so " -7" or "-07" find nothing.
-    const std::u16string_view key =
-        (code >= kRangeFirst && code <= kRangeLast) ? kRangeKey : body;
+    const std::u16string_view key = (code >= kRangeFirst && code <= kRangeLast) ? kRangeKey : body;
     for (const auto& entry : error_messages)
         if (entry.key == key) return std::u16string(entry.text);
     return {};

@@ -4,8 +4,8 @@
 
 #include "address.h"
 #include "answer_reader.h"
-#include "platform/connection.h"
 #include "form_encoding.h"
+#include "platform/connection.h"
 #include "request_writer.h"
 #include "response_text.h"
 #include "text_sink.h"

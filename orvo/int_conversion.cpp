@@ -19,7 +19,8 @@ int hex_digit(char16_t c) {
 std::size_t hex_prefix(std::u16string_view s, std::size_t pos) {
     if (pos >= s.size()) return 0;
     if (s[pos] == u'$' || s[pos] == u'x' || s[pos] == u'X') return 1;
-    if (s[pos] == u'0' && pos + 1 < s.size() && (s[pos + 1] == u'x' || s[pos + 1] == u'X')) return 2;
+    if (s[pos] == u'0' && pos + 1 < s.size() && (s[pos + 1] == u'x' || s[pos + 1] == u'X'))
+        return 2;
     return 0;
 }
 

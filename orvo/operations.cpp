@@ -61,13 +61,12 @@ text check_state(const text& host, const text& port, const text& key, std::stop_
     return send(table_request(host, port, u"apicheck", key), std::move(stop), watch);
 }
 
-text sale(const text& host, const text& port, const text& sale, const text& cash,
-          const text& key, const text& print, std::uint8_t width) {
+text sale(const text& host, const text& port, const text& sale, const text& cash, const text& key,
+          const text& print, std::uint8_t width) {
     return orvo::sale(host, port, sale, cash, key, print, width, {});
 }
-text sale(const text& host, const text& port, const text& sale, const text& cash,
-          const text& key, const text& print, std::uint8_t width, std::stop_token stop,
-          const observer& watch) {
+text sale(const text& host, const text& port, const text& sale, const text& cash, const text& key,
+          const text& print, std::uint8_t width, std::stop_token stop, const observer& watch) {
     return send(sale_request(host, port, sale, cash, key, print, width), std::move(stop), watch);
 }
 
@@ -129,14 +128,13 @@ text get_shift_sales(const text& host, const text& port, const text& shift, cons
                 std::move(stop), watch);
 }
 
-text get_transaction(const text& host, const text& port, const text& transaction,
-                     const text& key) {
+text get_transaction(const text& host, const text& port, const text& transaction, const text& key) {
     return get_transaction(host, port, transaction, key, {});
 }
-text get_transaction(const text& host, const text& port, const text& transaction,
-                     const text& key, std::stop_token stop, const observer& watch) {
-    return send(table_request(host, port, u"dump/transaction/" + transaction, key),
-                std::move(stop), watch);
+text get_transaction(const text& host, const text& port, const text& transaction, const text& key,
+                     std::stop_token stop, const observer& watch) {
+    return send(table_request(host, port, u"dump/transaction/" + transaction, key), std::move(stop),
+                watch);
 }
 
 }  // namespace orvo

@@ -14,7 +14,9 @@ struct answer {
 
 inline constexpr std::string_view kJsonType = "application/json; charset=utf-8";
 
-inline answer json_answer(std::string body) { return {200, std::string(kJsonType), std::move(body)}; }
+inline answer json_answer(std::string body) {
+    return {200, std::string(kJsonType), std::move(body)};
+}
 
 // The register's refusal: status 400, the code as the body.
 inline answer refusal(std::string_view code) { return {400, "text/plain", std::string(code)}; }

@@ -3,8 +3,8 @@
 #include <charconv>
 
 #include "api_paths.h"
-#include "refusal_codes.h"
 #include "example_tables.h"
+#include "refusal_codes.h"
 
 namespace orvo::standin {
 namespace {
@@ -30,7 +30,8 @@ std::optional<std::uint64_t> amount(const std::string& text) {
 
 }  // namespace
 
-const std::string* field(const std::vector<orvo::detail::form_field>& fields, std::string_view name) {
+const std::string* field(const std::vector<orvo::detail::form_field>& fields,
+                         std::string_view name) {
     for (const auto& f : fields)
         if (f.name == name) return &f.value;
     return nullptr;
@@ -59,8 +60,8 @@ api_result api_service::sale(const api_request& request) {
     if (*paid < *sum) return {refusal(code::cash_short), {}, {}};
     const std::string* print = field(request.fields, "print");
     const sale_record& recorded = state_.record_sale(*sum, *paid, print ? *print : "");
-    api_result result{json_answer(sale_answer_json(recorded)), register_state::registration(state_),
-                      {}};
+    api_result result{
+        json_answer(sale_answer_json(recorded)), register_state::registration(state_), {}};
     if (print) result.receipt = *print;
     return result;
 }

@@ -43,6 +43,7 @@ private:
 };
 
 // The first field of that name, if any.
-const std::string* field(const std::vector<orvo::detail::form_field>& fields, std::string_view name);
+const std::string* field(const std::vector<orvo::detail::form_field>& fields,
+                         std::string_view name);
 
 }  // namespace orvo::standin

@@ -13,8 +13,8 @@
 #include <orvo/errors.h>
 
 #include "api_paths.h"
-#include "refusal_codes.h"
 #include "control_path.h"
+#include "refusal_codes.h"
 
 namespace orvo::standin {
 namespace {
@@ -80,10 +80,9 @@ void connection::start() {
 }
 
 void connection::read_head() {
-    socket_.async_read_some(buffer_.prepare(kReadSize),
-                            [self = shared_from_this()](error_code ec, std::size_t n) {
-                                self->on_head_bytes(ec, n);
-                            });
+    socket_.async_read_some(
+        buffer_.prepare(kReadSize),
+        [self = shared_from_this()](error_code ec, std::size_t n) { self->on_head_bytes(ec, n); });
 }
 
 void connection::on_head_bytes(error_code ec, std::size_t n) {
@@ -121,10 +120,9 @@ void connection::on_head() {
 }
 
 void connection::read_body() {
-    http::async_read(socket_, buffer_, *parser_,
-                     [self = shared_from_this()](error_code ec, std::size_t) {
-                         self->on_request(ec);
-                     });
+    http::async_read(
+        socket_, buffer_, *parser_,
+        [self = shared_from_this()](error_code ec, std::size_t) { self->on_request(ec); });
 }
 
 void connection::on_request(error_code ec) {
@@ -211,9 +209,7 @@ void connection::send(answer a) {
     }
     case fault_kind::chunked: return send_raw(raw_answer(a, framing::chunked, fault_->number));
     case fault_kind::close: return send_raw(raw_answer(a, framing::to_close));
-    case fault_kind::drip:
-        raw_ = raw_answer(a, framing::content_length);
-        return drip();
+    case fault_kind::drip: raw_ = raw_answer(a, framing::content_length); return drip();
     default: return send_ordinary(std::move(a));
     }
 }
@@ -242,9 +238,10 @@ void connection::send_raw(std::string bytes) {
 // BYTES a second: a tenth of them every 100 ms, or single bytes further apart.
 void connection::drip() {
     const std::uint64_t rate = fault_->number;
-    const auto tick = rate >= 10 ? std::chrono::milliseconds(100)
-                                 : std::chrono::milliseconds(1000 / rate);
-    const std::size_t step = std::max<std::size_t>(1, rate * static_cast<std::uint64_t>(tick.count()) / 1000);
+    const auto tick =
+        rate >= 10 ? std::chrono::milliseconds(100) : std::chrono::milliseconds(1000 / rate);
+    const std::size_t step =
+        std::max<std::size_t>(1, rate * static_cast<std::uint64_t>(tick.count()) / 1000);
     const std::size_t n = std::min(step, raw_.size() - raw_sent_);
     net::async_write(socket_, net::buffer(raw_.data() + raw_sent_, n),
                      [self = shared_from_this(), tick](error_code ec, std::size_t sent) {
@@ -263,12 +260,12 @@ void connection::drip() {
 
 // Reads on, never answering, until the client closes.
 void connection::stay_silent() {
-    socket_.async_read_some(net::buffer(drain_), [self = shared_from_this()](error_code ec,
-                                                                             std::size_t) {
-        if (!ec) return self->stay_silent();
-        self->record_exchange(0);
-        self->close();
-    });
+    socket_.async_read_some(net::buffer(drain_),
+                            [self = shared_from_this()](error_code ec, std::size_t) {
+                                if (!ec) return self->stay_silent();
+                                self->record_exchange(0);
+                                self->close();
+                            });
 }
 
 void connection::reset() {

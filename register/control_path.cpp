@@ -8,7 +8,8 @@ namespace {
 
 bool is_loopback(const boost::asio::ip::address& peer) {
     if (peer.is_v6() && peer.to_v6().is_v4_mapped())
-        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, peer.to_v6()).is_loopback();
+        return boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, peer.to_v6())
+            .is_loopback();
     return peer.is_loopback();
 }
 

@@ -47,16 +47,16 @@ std::uint64_t whole_number(std::string_view rule, std::string_view arg, std::uin
     const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), value);
     if (arg.empty() || ec != std::errc{} || end != arg.data() + arg.size() || value < min ||
         value > max)
-        bad_rule(rule, "'" + std::string(arg) + "' is no whole number from " +
-                           std::to_string(min) + " to " + std::to_string(max));
+        bad_rule(rule, "'" + std::string(arg) + "' is no whole number from " + std::to_string(min) +
+                           " to " + std::to_string(max));
     return value;
 }
 
 double seconds(std::string_view rule, std::string_view arg) {
     double value = -1;
     const bool plain = !arg.empty() && arg.find_first_not_of("0123456789.") == arg.npos;
-    const auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), value,
-                                           std::chars_format::fixed);
+    const auto [end, ec] =
+        std::from_chars(arg.data(), arg.data() + arg.size(), value, std::chars_format::fixed);
     if (!plain || ec != std::errc{} || end != arg.data() + arg.size() || !std::isfinite(value) ||
         value > kMaxDelaySeconds)
         bad_rule(rule, "'" + std::string(arg) + "' is no number of seconds from 0 to 3600");
@@ -101,9 +101,8 @@ bool matches(std::string_view pattern, std::string_view path) {
 std::string fault_rule::text() const {
     for (const kind_name& k : kKinds)
         if (k.kind == kind)
-            return path + "=" + std::string(k.name) + (arg.empty() && kind != fault_kind::refuse
-                                                           ? ""
-                                                           : ":" + arg);
+            return path + "=" + std::string(k.name) +
+                   (arg.empty() && kind != fault_kind::refuse ? "" : ":" + arg);
     return path;
 }
 
@@ -123,7 +122,8 @@ fault_rule parse_fault_rule(std::string_view text) {
     for (const kind_name& k : kKinds)
         if (k.name == name) kind = &k;
     if (!kind) bad_rule(text, "unknown kind '" + std::string(name) + "'");
-    if (kind->arg == kind_name::none && has_arg) bad_rule(text, std::string(name) + " takes no argument");
+    if (kind->arg == kind_name::none && has_arg)
+        bad_rule(text, std::string(name) + " takes no argument");
     if (kind->arg == kind_name::required && !has_arg)
         bad_rule(text, std::string(name) + " needs an argument");
 
@@ -143,7 +143,8 @@ fault_rule parse_fault_rule(std::string_view text) {
     case fault_kind::drip: rule.number = whole_number(text, arg, 1, 1u << 30); break;
     case fault_kind::size: rule.number = whole_number(text, arg, 0, kMaxGrownSize); break;
     case fault_kind::charset:
-        if (rule.arg.empty() || !known_charset(rule.arg)) bad_rule(text, "ICU knows no charset '" + rule.arg + "'");
+        if (rule.arg.empty() || !known_charset(rule.arg))
+            bad_rule(text, "ICU knows no charset '" + rule.arg + "'");
         break;
     default: break;
     }

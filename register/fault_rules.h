@@ -26,7 +26,7 @@ enum class fault_kind {
 struct fault_rule {
     std::string path;  // "*", or a path of the ten with "*" for any shift or transaction
     fault_kind kind;
-    std::string arg;   // as given
+    std::string arg;  // as given
     std::uint64_t number = 0;
     double seconds = 0;
 

@@ -38,8 +38,9 @@ std::string read_all(int fd) {
 
 recorded_answers::recorded_answers(const std::string& dir)
     : dir_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (!dir_) throw usage_error("--data: cannot open the directory '" + dir + "': " +
-                                 std::strerror(errno));
+    if (!dir_)
+        throw usage_error("--data: cannot open the directory '" + dir +
+                          "': " + std::strerror(errno));
 }
 
 std::optional<std::string> recorded_answers::find(std::string_view path) const {
@@ -53,7 +54,8 @@ std::optional<std::string> recorded_answers::find(std::string_view path) const {
         throw refused_path("'" + std::string(path) + "': " + std::strerror(errno));
     // dump/table/shifts is a folder once a shift's sales are recorded.
     if (S_ISDIR(info.st_mode)) return std::nullopt;
-    if (!S_ISREG(info.st_mode)) throw refused_path("'" + std::string(path) + "' is no regular file");
+    if (!S_ISREG(info.st_mode))
+        throw refused_path("'" + std::string(path) + "' is no regular file");
     const int flags = ::fcntl(file.get(), F_GETFL);
     ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
     return read_all(file.get());

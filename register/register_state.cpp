@@ -55,8 +55,7 @@ register_state::register_state()
       sales_{example_sale(1, 1, "2026-12-14T09:12:45", 20000,
                           {{"Чай чёрный", 1, 8000}, {"Пирожок с капустой", 2, 6500}}),
              example_sale(2, 1, "2026-12-14T13:40:02", 15000, {{"Кофе американо", 1, 15000}}),
-             example_sale(3, 2, "2026-12-15T09:20:31", 10000,
-                          {{"Молоко 3,2% 1 л", 1, 9900}})} {}
+             example_sale(3, 2, "2026-12-15T09:20:31", 10000, {{"Молоко 3,2% 1 л", 1, 9900}})} {}
 
 const sale_record& register_state::record_sale(std::uint64_t sum, std::uint64_t cash,
                                                std::string print) {

@@ -42,7 +42,9 @@ public:
     class registration {
     public:
         explicit registration(register_state& state) : state_(&state) { state.registering_ = true; }
-        registration(registration&& other) noexcept : state_(other.state_) { other.state_ = nullptr; }
+        registration(registration&& other) noexcept : state_(other.state_) {
+            other.state_ = nullptr;
+        }
         registration& operator=(registration&& other) noexcept {
             std::swap(state_, other.state_);
             return *this;

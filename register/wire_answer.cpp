@@ -80,7 +80,8 @@ std::string raw_answer(const answer& a, framing how, std::size_t chunk_size) {
 }
 
 std::size_t cut_length(const answer& a) {
-    return head_text(a, framing::content_length).size() + (has_body(a.status) ? a.body.size() / 2 : 0);
+    return head_text(a, framing::content_length).size() +
+           (has_body(a.status) ? a.body.size() / 2 : 0);
 }
 
 void change_body(answer& a, const fault_rule& rule) {

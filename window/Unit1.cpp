@@ -24,22 +24,17 @@ using numbered_operation = text (*)(const text& host, const text& port, const te
 
 // Taking the operation as a pointer of this type picks its overload with a
 // stop token.
-keyed_operation keyed(keyed_operation operation)
-{
-    return operation;
-}
+keyed_operation keyed(keyed_operation operation) { return operation; }
 
-auto numbered(numbered_operation operation, const QLineEdit& number)
-{
-    return [operation, number_text = text_of(number)](
-               const text& host, const text& port, const text& key, std::stop_token stop,
-               const orvo::observer& watch) {
+auto numbered(numbered_operation operation, const QLineEdit& number) {
+    return [operation, number_text = text_of(number)](const text& host, const text& port,
+                                                      const text& key, std::stop_token stop,
+                                                      const orvo::observer& watch) {
         return operation(host, port, number_text, key, std::move(stop), watch);
     };
 }
 
-auto sale_of(const QLineEdit& cost, const QLineEdit& cash, const QPlainTextEdit& print)
-{
+auto sale_of(const QLineEdit& cost, const QLineEdit& cash, const QPlainTextEdit& print) {
     return [cost_text = text_of(cost), cash_text = text_of(cash), print_text = text_of(print)](
                const text& host, const text& port, const text& key, std::stop_token stop,
                const orvo::observer& watch) {
@@ -50,8 +45,7 @@ auto sale_of(const QLineEdit& cost, const QLineEdit& cash, const QPlainTextEdit&
 
 }  // namespace
 
-TForm1::TForm1(QWidget* parent) : QWidget(parent)
-{
+TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // The design's font is set in pixels, which the design file cannot hold.
     apply_design_font(*this);
     setupUi(this);
@@ -85,14 +79,10 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent)
 // stopped and its worker joined before the controls go.
 TForm1::~TForm1() = default;
 
-void TForm1::fill_connection(const connection_fields& fields)
-{
-    if (fields.host)
-        orvo_ip->setText(*fields.host);
-    if (fields.port)
-        orvo_port->setText(*fields.port);
-    if (fields.key)
-        orvo_api_key->setText(*fields.key);
+void TForm1::fill_connection(const connection_fields& fields) {
+    if (fields.host) orvo_ip->setText(*fields.host);
+    if (fields.port) orvo_port->setText(*fields.port);
+    if (fields.key) orvo_api_key->setText(*fields.key);
 }
 
 void TForm1::check_state_buttonClick() { request(keyed(orvo::check_state)); }
@@ -104,26 +94,24 @@ void TForm1::get_cashiers_buttonClick() { request(keyed(orvo::get_cashiers)); }
 void TForm1::get_cheques_buttonClick() { request(numbered(orvo::get_shift_cheques, *shift_no)); }
 void TForm1::get_sales_buttonClick() { request(numbered(orvo::get_shift_sales, *shift_no)); }
 void TForm1::get_cheque_buttonClick() { request(numbered(orvo::get_transaction, *transaction_no)); }
-void TForm1::sale_buttonClick()
-{
+void TForm1::sale_buttonClick() {
     request(sale_of(*sale_cost, *sale_income_cash, *sale_string_to_print),
             [this] { sale_cancelled_after_sending(); });
 }
 
-void TForm1::request(const register_call& call, std::function<void()> after_sent)
-{
+void TForm1::request(const register_call& call, std::function<void()> after_sent) {
     const text host = text_of(*orvo_ip);
     const text port = text_of(*orvo_port);
     const text key = text_of(*orvo_api_key);
-    runner_->start(to_qstring(host) + u':' + to_qstring(port),
-                   [call, host, port, key](std::stop_token stop, const orvo::observer& watch) {
-                       return call(host, port, key, std::move(stop), watch);
-                   },
-                   std::move(after_sent));
+    runner_->start(
+        to_qstring(host) + u':' + to_qstring(port),
+        [call, host, port, key](std::stop_token stop, const orvo::observer& watch) {
+            return call(host, port, key, std::move(stop), watch);
+        },
+        std::move(after_sent));
 }
 
-void TForm1::sale_cancelled_after_sending()
-{
+void TForm1::sale_cancelled_after_sending() {
     show_response(*response, {});
     warn_sale_may_be_registered(*this);
 }

@@ -3,8 +3,7 @@
 #include <QFont>
 #include <QWidget>
 
-void apply_design_font(QWidget& form)
-{
+void apply_design_font(QWidget& form) {
     QFont font = form.font();
     font.setFamilies({QStringLiteral("FreeSans")});
     // Pixels, not points: the design is measured in pixels at 96 dpi, and

@@ -28,8 +28,7 @@ constexpr int widest_text = 500;
 constexpr int details_lines = 12;
 constexpr int fewest_text_lines = 3;
 
-QLabel* make_icon(QWidget& box)
-{
+QLabel* make_icon(QWidget& box) {
     auto* icon = new QLabel(&box);
     icon->setObjectName(QStringLiteral("icon"));
     const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
@@ -42,8 +41,7 @@ QLabel* make_icon(QWidget& box)
 
 // Reads like a label on the box's face, but wraps inside a word too long for
 // a line (a quoted body often has no spaces) and scrolls on a small screen.
-QTextEdit* make_text(QWidget& box, const QString& shown)
-{
+QTextEdit* make_text(QWidget& box, const QString& shown) {
     auto* text = new QTextEdit(&box);
     text->setObjectName(QStringLiteral("message"));
     text->setFrameShape(QFrame::NoFrame);
@@ -60,8 +58,7 @@ QTextEdit* make_text(QWidget& box, const QString& shown)
 
 // The whole message, line breaks as they came: selecting and copying give
 // it exactly, and a quoted body of one long line shows as fast as any.
-exact_text_edit* make_details(QWidget& box, const QString& whole)
-{
+exact_text_edit* make_details(QWidget& box, const QString& whole) {
     auto* details = new exact_text_edit(&box);
     details->setObjectName(QStringLiteral("details"));
     details->setReadOnly(true);
@@ -70,42 +67,35 @@ exact_text_edit* make_details(QWidget& box, const QString& whole)
     return details;
 }
 
-bool has_selection(QObject* view)
-{
-    if (auto* text = qobject_cast<QTextEdit*>(view))
-        return text->textCursor().hasSelection();
+bool has_selection(QObject* view) {
+    if (auto* text = qobject_cast<QTextEdit*>(view)) return text->textCursor().hasSelection();
     if (auto* plain = qobject_cast<QPlainTextEdit*>(view))
         return plain->textCursor().hasSelection();
     return false;
 }
 
 // Moves the box, frame included, into the free area where it sticks out.
-void keep_inside(QWidget& box, const QRect& free)
-{
+void keep_inside(QWidget& box, const QRect& free) {
     const QRect outer = box.frameGeometry();
     const int x = std::max(free.left(), std::min(outer.left(), free.right() + 1 - outer.width()));
     const int y = std::max(free.top(), std::min(outer.top(), free.bottom() + 1 - outer.height()));
-    if (QPoint(x, y) != outer.topLeft())
-        box.move(x, y);
+    if (QPoint(x, y) != outer.topLeft()) box.move(x, y);
 }
 
 }  // namespace
 
 error_box::error_box(QWidget& owner, const QString& caption, QString message)
-    : QDialog(&owner), head_(std::move(message))
-{
+    : QDialog(&owner), head_(std::move(message)) {
     set_up(caption, message_shown(head_));
 }
 
 error_box::error_box(QWidget& owner, const QString& caption, QString head, const QString& tail,
                      std::function<QString()> whole)
-    : QDialog(&owner), head_(std::move(head)), whole_(std::move(whole))
-{
+    : QDialog(&owner), head_(std::move(head)), whole_(std::move(whole)) {
     set_up(caption, message_shown(head_, tail));
 }
 
-void error_box::set_up(const QString& caption, const message_part& shown)
-{
+void error_box::set_up(const QString& caption, const message_part& shown) {
     setWindowTitle(caption);
     setModal(true);
 
@@ -130,13 +120,9 @@ void error_box::set_up(const QString& caption, const message_part& shown)
     fit_screen();
 }
 
-QString error_box::whole_text() const
-{
-    return with_period(whole_ ? whole_() : head_);
-}
+QString error_box::whole_text() const { return with_period(whole_ ? whole_() : head_); }
 
-void error_box::keyPressEvent(QKeyEvent* event)
-{
+void error_box::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) {
         copy_whole();
         return;
@@ -144,8 +130,7 @@ void error_box::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool error_box::eventFilter(QObject* watched, QEvent* event)
-{
+bool error_box::eventFilter(QObject* watched, QEvent* event) {
     // A selection copies itself; without one, Ctrl+C copies the box.
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy) && !has_selection(watched)) {
@@ -155,8 +140,7 @@ bool error_box::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
-void error_box::showEvent(QShowEvent* event)
-{
+void error_box::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     fit_screen();
     ok_->setFocus();
@@ -164,8 +148,7 @@ void error_box::showEvent(QShowEvent* event)
     QAccessible::updateAccessibility(&alert);
 }
 
-void error_box::toggle_details()
-{
+void error_box::toggle_details() {
     if (!details_) {
         details_ = make_details(*this, whole_text());
         details_->installEventFilter(this);
@@ -179,8 +162,7 @@ void error_box::toggle_details()
     fit_screen();
 }
 
-void error_box::fit_screen()
-{
+void error_box::fit_screen() {
     const QRect free = screen()->availableGeometry();
     // Known once the window system has framed the box; until then the
     // owner's frame is the best guess.
@@ -222,19 +204,16 @@ void error_box::fit_screen()
     }
     // Too tall for the screen: the view scrolls, its bar beside the text.
     const int height = std::max(line, std::min(text_height, room_left));
-    const int bar = height < text_height
-                        ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text_)
-                        : 0;
+    const int bar =
+        height < text_height ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, text_) : 0;
     text_->setFixedSize(width + bar, height);
 
     grid->activate();
     // Before the first show the dialog still centres itself over its owner.
-    if (isVisible())
-        keep_inside(*this, free);
+    if (isVisible()) keep_inside(*this, free);
 }
 
-void error_box::copy_whole() const
-{
+void error_box::copy_whole() const {
     QGuiApplication::clipboard()->setText(
         box_copy_text(windowTitle(), whole_text(), ok_->text().remove(u'&')));
 }

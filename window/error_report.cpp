@@ -10,8 +10,7 @@
 #include "error_box.h"
 #include "error_text.h"
 
-void report_error(QWidget& owner, const std::exception& failure)
-{
+void report_error(QWidget& owner, const std::exception& failure) {
     const QString caption = application_title(QCoreApplication::applicationFilePath());
     const auto* error = dynamic_cast<const orvo::error*>(&failure);
     if (!error) {

@@ -21,46 +21,39 @@ namespace {
 constexpr int break_property = QTextFormat::UserProperty + 0x4F52;
 constexpr QStringView typed_break = u"\r\n";
 
-QTextCharFormat format_of(text_break kind)
-{
+QTextCharFormat format_of(text_break kind) {
     QTextCharFormat format;
     format.setProperty(break_property, spelling(kind).toString());
     return format;
 }
 
-QTextCharFormat typed_format(QTextCharFormat format)
-{
+QTextCharFormat typed_format(QTextCharFormat format) {
     format.clearProperty(break_property);
     return format;
 }
 
 // The line break before block as the text spells it; empty for a cut. A
 // block's character format is that of the separator before it.
-QString break_before(const QTextBlock& block)
-{
+QString break_before(const QTextBlock& block) {
     const QVariant spelled = block.charFormat().property(break_property);
     return spelled.isValid() ? spelled.toString() : typed_break.toString();
 }
 
-bool is_cut(const QTextBlock& block)
-{
+bool is_cut(const QTextBlock& block) {
     return block.blockNumber() > 0 && break_before(block).isEmpty();
 }
 
 // Calls visit with the pieces of the exact text between two positions of the
 // document, in order, until visit returns false.
 template <class Visit>
-void visit_text(const QTextDocument& document, int from, int to, Visit visit)
-{
+void visit_text(const QTextDocument& document, int from, int to, Visit visit) {
     for (QTextBlock block = document.findBlock(from); block.isValid(); block = block.next()) {
         const int start = block.position();
-        if (start > to)
-            return;
+        if (start > to) return;
         const QString line = block.text();
         const int begin = std::max(from, start) - start;
         const int end = std::min<int>(to, start + int(line.size())) - start;
-        if (end > begin && !visit(QStringView(line).sliced(begin, end - begin)))
-            return;
+        if (end > begin && !visit(QStringView(line).sliced(begin, end - begin))) return;
         const QTextBlock next = block.next();
         const int separator = start + int(line.size());
         if (next.isValid() && separator >= from && separator < to && !visit(break_before(next)))
@@ -69,11 +62,9 @@ void visit_text(const QTextDocument& document, int from, int to, Visit visit)
 }
 
 // The kind of break that most cuts are.
-text_break most_common(const std::vector<text_cut>& cuts)
-{
+text_break most_common(const std::vector<text_cut>& cuts) {
     std::array<std::size_t, std::size_t(text_break::frame_end) + 1> counts{};
-    for (const text_cut& cut : cuts)
-        ++counts[std::size_t(cut.kind)];
+    for (const text_cut& cut : cuts) ++counts[std::size_t(cut.kind)];
     return text_break(std::max_element(counts.begin(), counts.end()) - counts.begin());
 }
 
@@ -81,18 +72,17 @@ text_break most_common(const std::vector<text_cut>& cuts)
 
 exact_text_edit::exact_text_edit(QWidget* parent) : QPlainTextEdit(parent) {}
 
-void exact_text_edit::set_text(QStringView text)
-{
+void exact_text_edit::set_text(QStringView text) {
     const std::vector<text_cut> cuts = cuts_of(text);
     // The document's own breaks end blocks as they are; a cut becomes a
     // paragraph separator of its own.
     QString shown;
-    if (std::any_of(cuts.begin(), cuts.end(), [](const text_cut& c) { return c.kind == text_break::cut; })) {
+    if (std::any_of(cuts.begin(), cuts.end(),
+                    [](const text_cut& c) { return c.kind == text_break::cut; })) {
         shown.reserve(text.size() + qsizetype(cuts.size()));
         qsizetype from = 0;
         for (const text_cut& cut : cuts) {
-            if (cut.kind != text_break::cut)
-                continue;
+            if (cut.kind != text_break::cut) continue;
             shown += text.sliced(from, cut.end - from);
             shown += QChar::ParagraphSeparator;
             from = cut.end;
@@ -115,8 +105,7 @@ void exact_text_edit::set_text(QStringView text)
     QTextBlock block = document.firstBlock();
     for (const text_cut& cut : cuts) {
         block = block.next();
-        if (cut.kind == common)
-            continue;
+        if (cut.kind == common) continue;
         QTextCursor separator(&document);
         separator.setPosition(block.position() - 1);
         separator.setPosition(block.position(), QTextCursor::KeepAnchor);
@@ -129,13 +118,9 @@ void exact_text_edit::set_text(QStringView text)
     ensureCursorVisible();
 }
 
-QString exact_text_edit::text() const
-{
-    return text_between(0, document()->characterCount() - 1);
-}
+QString exact_text_edit::text() const { return text_between(0, document()->characterCount() - 1); }
 
-bool exact_text_edit::has_text(QStringView text) const
-{
+bool exact_text_edit::has_text(QStringView text) const {
     qsizetype matched = 0;
     bool same = true;
     visit_text(*document(), 0, document()->characterCount() - 1, [&](QStringView piece) {
@@ -146,8 +131,7 @@ bool exact_text_edit::has_text(QStringView text) const
     return same && matched == text.size();
 }
 
-QString exact_text_edit::text_between(int from, int to) const
-{
+QString exact_text_edit::text_between(int from, int to) const {
     QString text;
     text.reserve(to - from);
     visit_text(*document(), from, to, [&](QStringView piece) {
@@ -157,22 +141,18 @@ QString exact_text_edit::text_between(int from, int to) const
     return text;
 }
 
-QMimeData* exact_text_edit::createMimeDataFromSelection() const
-{
+QMimeData* exact_text_edit::createMimeDataFromSelection() const {
     const QTextCursor selection = textCursor();
     auto* copied = new QMimeData;
     copied->setText(text_between(selection.selectionStart(), selection.selectionEnd()));
     return copied;
 }
 
-void exact_text_edit::insertFromMimeData(const QMimeData* source)
-{
-    if (!isReadOnly() && source && source->hasText())
-        insert_at_caret(source->text());
+void exact_text_edit::insertFromMimeData(const QMimeData* source) {
+    if (!isReadOnly() && source && source->hasText()) insert_at_caret(source->text());
 }
 
-void exact_text_edit::keyPressEvent(QKeyEvent* event)
-{
+void exact_text_edit::keyPressEvent(QKeyEvent* event) {
     if (!isReadOnly()) {
         if (event->matches(QKeySequence::InsertParagraphSeparator) ||
             event->matches(QKeySequence::InsertLineSeparator)) {
@@ -184,14 +164,14 @@ void exact_text_edit::keyPressEvent(QKeyEvent* event)
             event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier);
         if (backspace || event->matches(QKeySequence::DeleteStartOfWord))
             step_over_cuts(true);
-        else if (event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord))
+        else if (event->matches(QKeySequence::Delete) ||
+                 event->matches(QKeySequence::DeleteEndOfWord))
             step_over_cuts(false);
     }
     QPlainTextEdit::keyPressEvent(event);
 }
 
-void exact_text_edit::insert_at_caret(QStringView text)
-{
+void exact_text_edit::insert_at_caret(QStringView text) {
     QTextCursor cursor = textCursor();
     cursor.beginEditBlock();
     cursor.removeSelectedText();
@@ -207,8 +187,7 @@ void exact_text_edit::insert_at_caret(QStringView text)
     ensureCursorVisible();
 }
 
-void exact_text_edit::type_line_break()
-{
+void exact_text_edit::type_line_break() {
     QTextCursor cursor = textCursor();
     cursor.insertBlock(cursor.blockFormat(), typed_format(cursor.charFormat()));
     setTextCursor(cursor);
@@ -217,11 +196,9 @@ void exact_text_edit::type_line_break()
 
 // Either side of a cut is the same place in the text: a deletion at a cut
 // acts on the character beyond it, not on the cut.
-void exact_text_edit::step_over_cuts(bool backward)
-{
+void exact_text_edit::step_over_cuts(bool backward) {
     QTextCursor cursor = textCursor();
-    if (cursor.hasSelection())
-        return;
+    if (cursor.hasSelection()) return;
     if (backward) {
         while (cursor.atBlockStart() && is_cut(cursor.block()))
             cursor.movePosition(QTextCursor::PreviousCharacter);
@@ -229,6 +206,5 @@ void exact_text_edit::step_over_cuts(bool backward)
         while (cursor.atBlockEnd() && is_cut(cursor.block().next()))
             cursor.movePosition(QTextCursor::NextCharacter);
     }
-    if (cursor.position() != textCursor().position())
-        setTextCursor(cursor);
+    if (cursor.position() != textCursor().position()) setTextCursor(cursor);
 }

@@ -6,8 +6,7 @@
 
 namespace {
 
-bool is_input(QEvent::Type type)
-{
+bool is_input(QEvent::Type type) {
     switch (type) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -29,29 +28,21 @@ bool is_input(QEvent::Type type)
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
     case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-        return true;
-    default:
-        return false;
+    case QEvent::TabletRelease: return true;
+    default: return false;
     }
 }
 
 }  // namespace
 
-input_block::input_block(std::function<void()> on_escape) : on_escape_(std::move(on_escape))
-{
+input_block::input_block(std::function<void()> on_escape) : on_escape_(std::move(on_escape)) {
     QCoreApplication::instance()->installEventFilter(this);
 }
 
-input_block::~input_block()
-{
-    QCoreApplication::instance()->removeEventFilter(this);
-}
+input_block::~input_block() { QCoreApplication::instance()->removeEventFilter(this); }
 
-bool input_block::eventFilter(QObject*, QEvent* event)
-{
-    if (!is_input(event->type()))
-        return false;
+bool input_block::eventFilter(QObject*, QEvent* event) {
+    if (!is_input(event->type())) return false;
     if (event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
         on_escape_();

@@ -5,8 +5,7 @@
 
 #include <algorithm>
 
-void fit_labels_to_text(QWidget& form)
-{
+void fit_labels_to_text(QWidget& form) {
     for (QLabel* label : form.findChildren<QLabel*>()) {
         const QFontMetrics metrics(label->font());
         const QRect ink = metrics.boundingRect(label->text());

@@ -18,8 +18,7 @@ struct request_progress {
     std::atomic<std::uint64_t> total{unknown};  // the answer's Content-Length
 
     // Callbacks that record into this; it must outlive the call they watch.
-    orvo::observer observer()
-    {
+    orvo::observer observer() {
         orvo::observer watch;
         watch.request_sent = [this](std::string_view) { reached = sent; };
         watch.head_received = [this](const orvo::answer_head&) { reached = answering; };

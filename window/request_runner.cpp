@@ -17,8 +17,7 @@ constexpr std::chrono::milliseconds show_waiting_after{500};
 constexpr std::chrono::milliseconds quick_answer{2};
 constexpr std::chrono::milliseconds tick_interval{100};
 
-bool is_cancelled(const std::exception_ptr& failure)
-{
+bool is_cancelled(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const orvo::cancelled&) {
@@ -28,8 +27,7 @@ bool is_cancelled(const std::exception_ptr& failure)
     }
 }
 
-bool cancelled_after_going_out(const std::exception_ptr& failure)
-{
+bool cancelled_after_going_out(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const orvo::cancelled& stop) {
@@ -50,14 +48,12 @@ struct request_runner::handover {
 };
 
 request_runner::request_runner(QWidget& window, QWidget& panel_host, show_answer show)
-    : window_(window), panel_host_(panel_host), show_(std::move(show))
-{
+    : window_(window), panel_host_(panel_host), show_(std::move(show)) {
     ticker_.setInterval(tick_interval);
     connect(&ticker_, &QTimer::timeout, this, &request_runner::tick);
 }
 
-request_runner::~request_runner()
-{
+request_runner::~request_runner() {
     // While every member is still whole: the request's last act is to post
     // its end here, which is dropped with this object.
     stop_.request_stop();
@@ -65,26 +61,23 @@ request_runner::~request_runner()
 }
 
 void request_runner::start(const QString& target, call request,
-                           cancelled_after_sending after_sent)
-{
-    if (running_)
-        return;
+                           cancelled_after_sending after_sent) {
+    if (running_) return;
     running_ = true;
     target_ = target;
     after_sent_ = std::move(after_sent);
     stop_ = std::stop_source();
     progress_ = std::make_shared<request_progress>();
     const auto outcome_of = std::make_shared<handover>();
-    worker_.run([this, request = std::move(request), progress = progress_,
-                 stop = stop_.get_token(), outcome_of] {
+    worker_.run([this, request = std::move(request), progress = progress_, stop = stop_.get_token(),
+                 outcome_of] {
         try {
             outcome_of->result.answer = request(stop, progress->observer());
         } catch (...) {
             outcome_of->result.failure = std::current_exception();
         }
         int expected = handover::waiting;
-        if (outcome_of->state.compare_exchange_strong(expected, handover::taken))
-            return;
+        if (outcome_of->state.compare_exchange_strong(expected, handover::taken)) return;
         QMetaObject::invokeMethod(
             this, [this, outcome_of] { finish(std::move(outcome_of->result)); },
             Qt::QueuedConnection);
@@ -103,11 +96,9 @@ void request_runner::start(const QString& target, call request,
         finish(std::move(outcome_of->result));
 }
 
-void request_runner::tick()
-{
+void request_runner::tick() {
     const std::chrono::milliseconds elapsed{elapsed_.elapsed()};
-    if (elapsed < show_waiting_after)
-        return;
+    if (elapsed < show_waiting_after) return;
     if (!panel_) {
         panel_ = std::make_unique<waiting_panel>(panel_host_, target_);
         panel_->show();
@@ -115,8 +106,7 @@ void request_runner::tick()
     panel_->show_progress(elapsed, *progress_);
 }
 
-void request_runner::finish(outcome result)
-{
+void request_runner::finish(outcome result) {
     // An answer that came in full is shown even when Esc came too late to
     // stop it: the register has acted on the request.
     const bool stopped = stop_.stop_requested();
@@ -131,8 +121,7 @@ void request_runner::finish(outcome result)
         return;
     }
     if (stopped || is_cancelled(result.failure)) {
-        if (after_sent_ && cancelled_after_going_out(result.failure))
-            after_sent_();
+        if (after_sent_ && cancelled_after_going_out(result.failure)) after_sent_();
         return;
     }
     try {

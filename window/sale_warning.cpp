@@ -7,8 +7,7 @@
 
 #include "error_text.h"
 
-void warn_sale_may_be_registered(QWidget& owner)
-{
+void warn_sale_may_be_registered(QWidget& owner) {
     const QString caption = application_title(QCoreApplication::applicationFilePath());
     const auto& warning = orvo::kSaleCancelledWarning;
     QMessageBox box(QMessageBox::Warning, caption,

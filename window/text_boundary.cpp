@@ -4,23 +4,13 @@
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
-std::u16string to_u16(const QString& text)
-{
-    return text.toStdU16String();
-}
+std::u16string to_u16(const QString& text) { return text.toStdU16String(); }
 
-QString to_qstring(const std::u16string& text)
-{
-    return QString::fromStdU16String(text);
-}
+QString to_qstring(const std::u16string& text) { return QString::fromStdU16String(text); }
 
-std::u16string text_of(const QLineEdit& edit)
-{
-    return to_u16(edit.text());
-}
+std::u16string text_of(const QLineEdit& edit) { return to_u16(edit.text()); }
 
-QString lines_text(const QPlainTextEdit& edit)
-{
+QString lines_text(const QPlainTextEdit& edit) {
     // toPlainText() would turn no-break spaces into spaces; the raw text keeps
     // them and marks each break by a paragraph or (Shift+Enter) line separator.
     QString text = edit.document()->toRawText();
@@ -29,7 +19,4 @@ QString lines_text(const QPlainTextEdit& edit)
     return text;
 }
 
-std::u16string text_of(const QPlainTextEdit& edit)
-{
-    return to_u16(lines_text(edit));
-}
+std::u16string text_of(const QPlainTextEdit& edit) { return to_u16(lines_text(edit)); }

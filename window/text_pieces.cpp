@@ -7,18 +7,15 @@ namespace {
 constexpr char16_t frame_start_char = 0xFDD0;
 constexpr char16_t frame_end_char = 0xFDD1;
 
-bool is_break(QChar c)
-{
+bool is_break(QChar c) {
     const char16_t u = c.unicode();
     // Most characters of a text lie between the two groups.
-    if (u > u'\r' && u < QChar::ParagraphSeparator)
-        return false;
+    if (u > u'\r' && u < QChar::ParagraphSeparator) return false;
     return u == u'\n' || u == u'\r' || u == QChar::ParagraphSeparator || u == frame_start_char ||
            u == frame_end_char;
 }
 
-text_break kind_at(QStringView text, qsizetype at)
-{
+text_break kind_at(QStringView text, qsizetype at) {
     switch (text[at].unicode()) {
     case u'\n': return text_break::lf;
     case u'\r':
@@ -31,11 +28,9 @@ text_break kind_at(QStringView text, qsizetype at)
 
 // The length of the next piece of a line longer than a piece, never
 // splitting a surrogate pair.
-qsizetype piece_length(QStringView rest)
-{
+qsizetype piece_length(QStringView rest) {
     for (qsizetype at = max_piece_length - 1; at >= max_piece_length - cut_search_length; --at)
-        if (rest[at] == u' ' || rest[at] == u',')
-            return at + 1;
+        if (rest[at] == u' ' || rest[at] == u',') return at + 1;
     const bool inside_pair =
         rest[max_piece_length - 1].isHighSurrogate() && rest[max_piece_length].isLowSurrogate();
     return inside_pair ? max_piece_length - 1 : max_piece_length;
@@ -43,8 +38,7 @@ qsizetype piece_length(QStringView rest)
 
 }  // namespace
 
-QStringView spelling(text_break kind)
-{
+QStringView spelling(text_break kind) {
     switch (kind) {
     case text_break::cut: return u"";
     case text_break::lf: return u"\n";
@@ -57,19 +51,16 @@ QStringView spelling(text_break kind)
     return u"";
 }
 
-std::vector<text_cut> cuts_of(QStringView text)
-{
+std::vector<text_cut> cuts_of(QStringView text) {
     std::vector<text_cut> cuts;
     qsizetype line_start = 0;
     for (qsizetype at = 0; at <= text.size(); ++at) {
-        if (at < text.size() && !is_break(text[at]))
-            continue;
+        if (at < text.size() && !is_break(text[at])) continue;
         for (qsizetype piece = line_start; at - piece > max_piece_length;) {
             piece += piece_length(text.sliced(piece, at - piece));
             cuts.push_back({piece, text_break::cut});
         }
-        if (at == text.size())
-            break;
+        if (at == text.size()) break;
         const text_break kind = kind_at(text, at);
         cuts.push_back({at, kind});
         at += spelling(kind).size() - 1;

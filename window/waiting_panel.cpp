@@ -11,8 +11,7 @@ namespace {
 
 constexpr int share_steps = 1000;
 
-QLabel* make_label(QWidget& panel, const QString& text, Qt::Alignment alignment = Qt::AlignLeft)
-{
+QLabel* make_label(QWidget& panel, const QString& text, Qt::Alignment alignment = Qt::AlignLeft) {
     auto* label = new QLabel(&panel);
     // Typed texts are shown as typed, never read as markup.
     label->setTextFormat(Qt::PlainText);
@@ -21,20 +20,13 @@ QLabel* make_label(QWidget& panel, const QString& text, Qt::Alignment alignment 
     return label;
 }
 
-QString bytes(std::uint64_t count)
-{
-    return QLocale(QLocale::English).toString(qulonglong(count));
-}
+QString bytes(std::uint64_t count) { return QLocale(QLocale::English).toString(qulonglong(count)); }
 
-QString answer_text(const request_progress& progress)
-{
+QString answer_text(const request_progress& progress) {
     switch (progress.reached.load()) {
-    case request_progress::connecting:
-        return QStringLiteral("Connecting…");
-    case request_progress::sent:
-        return QStringLiteral("Request sent, no answer yet");
-    default:
-        break;
+    case request_progress::connecting: return QStringLiteral("Connecting…");
+    case request_progress::sent: return QStringLiteral("Request sent, no answer yet");
+    default: break;
     }
     const std::uint64_t received = progress.received;
     const std::uint64_t total = progress.total;
@@ -45,8 +37,7 @@ QString answer_text(const request_progress& progress)
 
 }  // namespace
 
-waiting_panel::waiting_panel(QWidget& host, const QString& target) : QFrame(&host)
-{
+waiting_panel::waiting_panel(QWidget& host, const QString& target) : QFrame(&host) {
     setObjectName(QStringLiteral("waiting"));
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
@@ -73,14 +64,13 @@ waiting_panel::waiting_panel(QWidget& host, const QString& target) : QFrame(&hos
 
     // A pasted host can be very long; the panel shows what fits of it.
     const int room = host.width() - fontMetrics().horizontalAdvance(hint->text()) - 24;
-    waiting_for->setText(fontMetrics().elidedText(QStringLiteral("Waiting for ") + target,
-                                                  Qt::ElideMiddle, room));
+    waiting_for->setText(
+        fontMetrics().elidedText(QStringLiteral("Waiting for ") + target, Qt::ElideMiddle, room));
     waiting_for->setMinimumWidth(1);
 }
 
 void waiting_panel::show_progress(std::chrono::milliseconds elapsed,
-                                  const request_progress& progress)
-{
+                                  const request_progress& progress) {
     elapsed_->setText(QStringLiteral("%1 s").arg(double(elapsed.count()) / 1000.0, 0, 'f', 1));
     answer_->setText(answer_text(progress));
     const std::uint64_t total = progress.total;

@@ -28,46 +28,41 @@ const char shifts_body[] =
 
 // A long answer of which the register has sent the head and 4 KiB, then
 // nothing more.
-const std::string items_begun = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                                "Content-Length: 10240\r\n\r\n" +
-                                std::string(4096, ' ');
+const std::string items_begun =
+    "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+    "Content-Length: 10240\r\n\r\n" +
+    std::string(4096, ' ');
 
-int fail(const char* why)
-{
+int fail(const char* why) {
     std::fprintf(stderr, "window_screenshot: %s\n", why);
     return 1;
 }
 
-
 // The waiting panel's clock reads exactly one second: the same picture on
 // every run.
-bool waiting_one_second(QWidget& response)
-{
+bool waiting_one_second(QWidget& response) {
     QWidget* panel = response.findChild<QWidget*>(QStringLiteral("waiting"));
-    if (!panel)
-        return false;
+    if (!panel) return false;
     for (auto* label : panel->findChildren<QLabel*>())
-        if (label->text() == QStringLiteral("1.0 s"))
-            return true;
+        if (label->text() == QStringLiteral("1.0 s")) return true;
     return false;
 }
 
 }  // namespace
 
-int main(int argc, char* argv[])
-{
+int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
-    if (argc != 3)
-        return fail("usage: window_screenshot ANSWERED.png WAITING.png");
+    if (argc != 3) return fail("usage: window_screenshot ANSWERED.png WAITING.png");
 
     std::unique_ptr<orvo::test::fake_register> fake;
     try {
         fake = std::make_unique<orvo::test::fake_register>(design_port);
     } catch (const std::exception&) {
-        return fail("port 8080 is taken here; scripts/screenshot runs this in a network of its own");
+        return fail(
+            "port 8080 is taken here; scripts/screenshot runs this in a network of its own");
     }
-    fake->answer(orvo::test::http_answer("HTTP/1.1 200 OK", shifts_body,
-                                         "application/json; charset=utf-8"));
+    fake->answer(
+        orvo::test::http_answer("HTTP/1.1 200 OK", shifts_body, "application/json; charset=utf-8"));
 
     TForm1 form;
     auto* ip = form.findChild<QLineEdit*>(QStringLiteral("orvo_ip"));
@@ -90,14 +85,14 @@ int main(int argc, char* argv[])
     // window draws its focus and selection in the dimmed palette.
     form.show();
     form.activateWindow();
-    if (!QTest::qWaitForWindowExposed(&form))
-        return fail("the window was never shown");
+    if (!QTest::qWaitForWindowExposed(&form)) return fail("the window was never shown");
     (void)QTest::qWaitForWindowActive(&form);
 
     shifts->click();
-    if (!QTest::qWaitFor([&] { return fake->requests().size() == 1 &&
-                                      response->property("plainText").toString() ==
-                                          QString::fromUtf8(shifts_body); }))
+    if (!QTest::qWaitFor([&] {
+            return fake->requests().size() == 1 &&
+                   response->property("plainText").toString() == QString::fromUtf8(shifts_body);
+        }))
         return fail("the response box does not show the register's answer");
     if (fake->last_request().rfind("POST /dump/table/shifts ", 0) != 0)
         return fail("the fake register got no request for the shifts");

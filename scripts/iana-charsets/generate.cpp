@@ -146,8 +146,10 @@ int main(int argc, char** argv) try {
                  "// of its charset, or nullptr where ICU has none. Sorted by name.\n";
     for (const auto& [name, converter] : table) {
         std::cout << "{\"" << name << "\", ";
-        if (converter.empty()) std::cout << "nullptr";
-        else std::cout << '"' << converter << '"';
+        if (converter.empty())
+            std::cout << "nullptr";
+        else
+            std::cout << '"' << converter << '"';
         std::cout << "},\n";
     }
     std::cerr << records.size() << " records, " << table.size() << " names; " << without

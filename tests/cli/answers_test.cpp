@@ -38,6 +38,7 @@ TEST_P(answers, give_status_and_exact_text) {
     EXPECT_EQ(result.err, c.err);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     cli, answers,
     ::testing::Values(
@@ -63,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         answer_case{"redirect_is_refusal", http_answer("HTTP/1.1 302 Found", ""), 1, "HTTP/1.1 302 Found", "orvo: refused: HTTP/1.1 302 Found\n"},
         answer_case{"status_without_number", http_answer("HTTP/1.1 abc Odd", ""), 1, "HTTP/1.1 abc Odd", "orvo: refused: HTTP/1.1 abc Odd\n"}),
     by_name{});
+// clang-format on
 
 struct failure_case {
     std::string name;
@@ -77,8 +79,10 @@ class failures : public cli_test, public ::testing::WithParamInterface<failure_c
 TEST_P(failures, give_status_2_and_name_the_address) {
     const failure_case& c = GetParam();
     std::vector<std::string> args = at_register({"check-state"});
-    if (c.raw.empty()) args[3] = std::to_string(closed_port());
-    else register_.answer(c.raw);
+    if (c.raw.empty())
+        args[3] = std::to_string(closed_port());
+    else
+        register_.answer(c.raw);
     const program_result result = run(args);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.out, "");
@@ -89,7 +93,9 @@ std::string refusal_with_body(const std::string& body) {
     return http_answer("HTTP/1.1 400 Bad Request", body, "text/plain; charset=utf-8");
 }
 
-std::string not_a_number(const std::string& body) { return "'" + body + "' is not a valid integer value"; }
+std::string not_a_number(const std::string& body) {
+    return "'" + body + "' is not a valid integer value";
+}
 
 // The message quoting a body is cut when over 2,000 characters: the first
 // and the last 1,000 stay. 31 characters of it are not the body.
@@ -98,6 +104,7 @@ const std::string kBody1970 = "a" + std::string(1968, '7') + "z";
 const std::string kCyrillic1969 = times("ж", 1969);
 const std::string kCyrillic1970 = times("ж", 1970);
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     cli, failures,
     ::testing::Values(
@@ -113,13 +120,15 @@ INSTANTIATE_TEST_SUITE_P(
         failure_case{"message_counted_in_characters", refusal_with_body(kCyrillic1969), not_a_number(kCyrillic1969) + "\n"},
         failure_case{"message_cut_between_characters", refusal_with_body(kCyrillic1970), "'" + times("ж", 999) + "…" + times("ж", 970) + "' is not a valid integer value\n"}),
     by_name{});
+// clang-format on
 
 TEST_F(cli_test, verbose_shows_a_long_failure_whole) {
     const std::string body(100'000, '7');
     register_.answer(refusal_with_body(body + "x"));
     const program_result result = run(at_register({"-v", "check-state"}));
     EXPECT_EQ(result.status, 2);
-    EXPECT_TRUE(result.err.ends_with("orvo: 127.0.0.1:" + port() + ": " + not_a_number(body + "x") + "\n"))
+    EXPECT_TRUE(
+        result.err.ends_with("orvo: 127.0.0.1:" + port() + ": " + not_a_number(body + "x") + "\n"))
         << result.err.substr(result.err.size() - std::min<std::size_t>(result.err.size(), 200));
 }
 
@@ -152,6 +161,7 @@ TEST_P(on_a_terminal, a_pipe_gets_the_exact_bytes) {
     EXPECT_EQ(result.out, c.body);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     cli, on_a_terminal,
     ::testing::Values(terminal_case{"text", "abc", "abc\n"},
@@ -169,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(
                       terminal_case{"long_text_ends_with_lf", kPairOnTheEdge + "\n", kPairOnTheEdge + "\n"},
                       terminal_case{"escape_in_a_later_piece", std::string(70000, 'a') + "\x1b", std::string(70000, 'a') + "\\x1b\n"}),
     by_name{});
+// clang-format on
 
 // Standard error on a terminal: what the register wrote in a status line, a
 // header or a quoted body shows its controls too.
@@ -199,6 +210,7 @@ TEST_P(errors_on_a_terminal, show_the_registers_controls) {
     EXPECT_EQ(result.err.find('\x1b'), std::string::npos) << result.err;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     cli, errors_on_a_terminal,
     ::testing::Values(
@@ -206,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
         error_terminal_case{"quoted_body", {}, http_answer("HTTP/1.1 400 Bad Request", "\x1b[2J"), 2, "orvo: 127.0.0.1:PORT: '\\x1b[2J' is not a valid integer value\n"},
         error_terminal_case{"verbose_header", {"-v"}, "HTTP/1.1 200 OK\r\nX-Note: \x1b[8m\r\nContent-Length: 0\r\n\r\n", 0, "< X-Note: \\x1b[8m\n"}),
     by_name{});
+// clang-format on
 
 TEST_F(cli_test, standard_error_to_a_pipe_gets_the_exact_bytes) {
     register_.answer(http_answer("HTTP/1.1 404 \x1b]0;x\x07", ""));

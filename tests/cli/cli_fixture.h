@@ -72,8 +72,8 @@ private:
     static std::string make_scratch() {
         std::random_device random;
         for (;;) {
-            const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                               ("orvo-cli-" + std::to_string(random()));
+            const std::filesystem::path path =
+                std::filesystem::temp_directory_path() / ("orvo-cli-" + std::to_string(random()));
             if (std::filesystem::create_directory(path)) {
                 std::filesystem::permissions(path, std::filesystem::perms::owner_all,
                                              std::filesystem::perm_options::replace);

@@ -29,6 +29,7 @@ TEST_P(commands_send, the_exact_request_line_and_body) {
 
 const std::string kSale = "POST /api/ HTTP/1.0";
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     cli, commands_send,
     ::testing::Values(
@@ -60,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         sent_case{"options_after_the_command", {"check-state", "--key", "s3"}, "POST /apicheck HTTP/1.0", "key=s3"},
         sent_case{"empty_print_sends_no_print", {"sale", "--sale", "1", "--cash", "2", "--print", ""}, kSale, "sale=1&cash=2&key="}),
     by_name{});
+// clang-format on
 
 // The print text's line breaks and width, from an argument, a file or standard input.
 struct print_case {
@@ -76,7 +78,8 @@ class print_text : public cli_test, public ::testing::WithParamInterface<print_c
 TEST_P(print_text, goes_with_window_line_breaks_and_wrapped) {
     const print_case& c = GetParam();
     std::vector<std::string> args{"sale", "--sale", "1", "--cash", "2"};
-    for (const std::string& a : c.print_args) args.push_back(a == "FILE" ? file("print", c.content) : a);
+    for (const std::string& a : c.print_args)
+        args.push_back(a == "FILE" ? file("print", c.content) : a);
     const program_result result = run(at_register(args), {}, c.content);
     EXPECT_EQ(result.status, 0) << result.err;
     const std::string expected =
@@ -87,6 +90,7 @@ TEST_P(print_text, goes_with_window_line_breaks_and_wrapped) {
 const std::string k32(32, 'a');
 const std::string k255(255, 'b');
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     cli, print_text,
     ::testing::Values(
@@ -111,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The window counts a CR LF as two characters when wrapping.
         print_case{"breaks_count_in_the_width", {"--print", "ab\ncd", "--width", "3"}, "", "ab%0D%0D%0A%0Acd"}),
     by_name{});
+// clang-format on
 
 // A file is named as the system names it: by bytes that need not be UTF-8
 // on POSIX, by UTF-16 that need not be Unicode (a lone surrogate) on Windows.
@@ -136,10 +141,12 @@ void PrintTo(const setting_case& c, std::ostream* os) { *os << c.name; }
 
 class settings : public cli_test, public ::testing::WithParamInterface<setting_case> {
 protected:
-    std::vector<std::string> with_ports(std::vector<std::string> list, const std::string& closed) const {
+    std::vector<std::string> with_ports(std::vector<std::string> list,
+                                        const std::string& closed) const {
         for (std::string& s : list) {
             if (const auto at = s.find("{port}"); at != std::string::npos) s.replace(at, 6, port());
-            if (const auto at = s.find("{closed}"); at != std::string::npos) s.replace(at, 8, closed);
+            if (const auto at = s.find("{closed}"); at != std::string::npos)
+                s.replace(at, 8, closed);
         }
         return list;
     }
@@ -162,6 +169,7 @@ TEST_P(settings, options_over_environment) {
     EXPECT_EQ(request_body(register_.last_request()), c.body);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     cli, settings,
     ::testing::Values(
@@ -174,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Leading zeros are still decimal digits; the Host line has the port as given.
         setting_case{"port_with_leading_zeros", {}, {"--host", "127.0.0.1", "--port", "00{port}", "check-state"}, "127.0.0.1:00{port}", "key="}),
     by_name{});
+// clang-format on
 
 // The key file's first line, up to its 64 KiB.
 struct key_file_case {
@@ -194,6 +203,7 @@ TEST_P(key_file, sends_a_first_line_of_64_KiB) {
     EXPECT_EQ(request_body(register_.last_request()), "key=" + k64KiB);
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     cli, key_file,
     ::testing::Values(key_file_case{"alone", k64KiB},
@@ -201,6 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                       key_file_case{"before_cr", k64KiB + "\rsecond"},
                       key_file_case{"before_a_long_second_line", k64KiB + "\r\n" + std::string(200'000, 'x')}),
     by_name{});
+// clang-format on
 
 // The address a failure names: the port as given, a bare IPv6 address in brackets.
 struct address_case {
@@ -221,9 +232,11 @@ TEST_P(addresses, are_named_in_a_failure) {
         if (const auto at = s.find("{closed}"); at != std::string::npos) s.replace(at, 8, closed);
         return s;
     };
-    const program_result result = run({"--host", c.host, "--port", with_closed(c.port), "check-state"});
+    const program_result result =
+        run({"--host", c.host, "--port", with_closed(c.port), "check-state"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err, "orvo: " + with_closed(c.shown) + ": Socket Error # 10061\nConnection refused.\n");
+    EXPECT_EQ(result.err,
+              "orvo: " + with_closed(c.shown) + ": Socket Error # 10061\nConnection refused.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

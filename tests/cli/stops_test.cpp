@@ -16,8 +16,8 @@ using namespace std::chrono_literals;
 const std::string kAnswer = http_answer("HTTP/1.1 200 OK", "ok", "text/plain");
 
 enum class peer {
-    dripping,   // each byte of the answer 25 ms after the last: a second in all
-    full_queue, // connect never completes
+    dripping,    // each byte of the answer 25 ms after the last: a second in all
+    full_queue,  // connect never completes
 };
 
 struct limit_case {
@@ -57,6 +57,7 @@ TEST_P(limits, stop_the_exchange_with_a_message_naming_the_time) {
     }
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     cli, limits,
     ::testing::Values(
@@ -74,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         limit_case{"less_than_a_nanosecond", {"--max-time", ".0000000001"}, peer::full_queue, "no whole answer within .0000000001 s (--max-time)"},
         limit_case{"huge", {"--max-time", "99999999999999999999", "--connect-timeout", "1."}, peer::dripping, ""}),
     by_name{});
+// clang-format on
 
 struct interrupt_case {
     std::string name;
@@ -96,11 +98,13 @@ TEST_P(ctrl_c, cancels_the_request_in_flight) {
     EXPECT_EQ(result.out, "");
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     cli, ctrl_c,
     ::testing::Values(interrupt_case{"without_limits", {}},
                       interrupt_case{"within_limits", {"--max-time", "100", "--connect-timeout", "100"}}),
     by_name{});
+// clang-format on
 
 // Before the request, Ctrl-C ends the program at once, as it ends any
 // program: here while it reads the print text from standard input.
@@ -168,6 +172,7 @@ TEST_P(stopped, warn_of_a_sale_that_went_out) {
 const std::vector<std::string> kSaleCommand{"sale", "--sale", "1", "--cash", "2"};
 const std::vector<std::string> kReading{"sales", "5"};
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     cli, stopped,
     ::testing::Values(sale_stop_case{"sale_by_ctrl_c", kSaleCommand, stop_by::ctrl_c, true, 130, true},
@@ -177,6 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
                       sale_stop_case{"reading_by_ctrl_c", kReading, stop_by::ctrl_c, true, 130, false},
                       sale_stop_case{"reading_by_max_time", kReading, stop_by::max_time, true, 2, false}),
     by_name{});
+// clang-format on
 
 }  // namespace
 }  // namespace orvo::test

@@ -25,8 +25,10 @@ TEST_P(usage_errors, give_64_and_name_the_problem) {
     if (kOnWindows && c.not_on_windows != nullptr) GTEST_SKIP() << c.not_on_windows;
     std::vector<std::string> args = c.args;
     for (std::string& a : args)
-        if (a == "FILE") a = file("input", c.content);
-        else if (a == "PORT") a = port();
+        if (a == "FILE")
+            a = file("input", c.content);
+        else if (a == "PORT")
+            a = port();
     std::string problem = c.problem;
     if (const auto at = problem.find("FILE"); at != std::string::npos)
         problem.replace(at, 4, file("input", c.content));
@@ -70,6 +72,7 @@ std::vector<std::string> sale_with(std::vector<std::string> more) {
     return args;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     cli, usage_errors,
     ::testing::Values(
@@ -139,6 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         usage_case{"connect_timeout_0", at({"--connect-timeout", "0", "check-state"}), {}, "", not_seconds("--connect-timeout", "0")},
         usage_case{"connect_timeout_comma", at({"--connect-timeout", "0,5", "check-state"}), {}, "", not_seconds("--connect-timeout", "0,5")}),
     by_name{});
+// clang-format on
 
 struct help_case {
     std::string name;
@@ -176,12 +180,11 @@ TEST_P(help_to_a_full_disk, fails) {
     EXPECT_EQ(result.err, "orvo: cannot write to standard output: " + full_disk_reason() + "\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    cli, help_to_a_full_disk,
-    ::testing::Values(help_case{"version", {"--version"}, ""},
-                      help_case{"help", {"--help"}, ""},
-                      help_case{"command_help", {"sale", "--help"}, ""}),
-    by_name{});
+INSTANTIATE_TEST_SUITE_P(cli, help_to_a_full_disk,
+                         ::testing::Values(help_case{"version", {"--version"}, ""},
+                                           help_case{"help", {"--help"}, ""},
+                                           help_case{"command_help", {"sale", "--help"}, ""}),
+                         by_name{});
 
 }  // namespace
 }  // namespace orvo::test

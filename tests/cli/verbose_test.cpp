@@ -13,12 +13,17 @@ protected:
         return "> POST /api/ HTTP/1.0\n"
                "> Connection: keep-alive\n"
                "> Content-Type: application/x-www-form-urlencoded\n"
-               "> Content-Length: " + std::to_string(request_body(register_.last_request()).size()) + "\n"
-               "> Host: 127.0.0.1:" + port() + "\n"
+               "> Content-Length: " +
+               std::to_string(request_body(register_.last_request()).size()) +
+               "\n"
+               "> Host: 127.0.0.1:" +
+               port() +
+               "\n"
                "> Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\n"
                "> User-Agent: Mozilla/3.0 (compatible; Indy Library)\n"
                "> \n"
-               "> " + body + "\n";
+               "> " +
+               body + "\n";
     }
 
     static constexpr const char* kAnswerLog =
@@ -85,6 +90,7 @@ TEST_P(refusal_body, is_shown_up_to_64_KiB) {
 
 const std::string k64KiB(64 * 1024, 'b');
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     cli, refusal_body,
     ::testing::Values(
@@ -95,6 +101,7 @@ INSTANTIATE_TEST_SUITE_P(
         refusal_body_case{"one_byte_more", "HTTP/1.1 404 Not Found", k64KiB + "c", "< \n< " + k64KiB + "\n< [1 more byte not shown]\norvo: refused: HTTP/1.1 404 Not Found\n"},
         refusal_body_case{"many_bytes_more", "HTTP/1.1 503 Busy", k64KiB + std::string(70'000, 'c'), "< \n< " + k64KiB + "\n< [70000 more bytes not shown]\norvo: refused: HTTP/1.1 503 Busy\n"}),
     by_name{});
+// clang-format on
 
 }  // namespace
 }  // namespace orvo::test

@@ -31,6 +31,7 @@ TEST_P(wtf8_both_ways, gives_the_bytes_and_back_the_units) {
 const std::u16string kHigh(1, char16_t{0xD800});
 const std::u16string kLow(1, char16_t{0xDC00});
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     cli, wtf8_both_ways,
     ::testing::Values(
@@ -53,11 +54,13 @@ INSTANTIATE_TEST_SUITE_P(
         both_ways{"high_before_text", kHigh + u"x", "\xED\xA0\x80x"},
         both_ways{"high_at_the_end", u"key" + kHigh, "key\xED\xA0\x80"}),
     [](const auto& param_info) { return param_info.param.name; });
+// clang-format on
 
 TEST(wtf8, a_lone_surrogate_fails_the_utf8_check) {
     EXPECT_FALSE(decode_utf8(wtf8_of(u"key" + kHigh)).has_value());
     EXPECT_FALSE(decode_utf8(wtf8_of(kLow + u"key")).has_value());
-    EXPECT_EQ(decode_utf8(wtf8_of(u"Касса \U0010FFFF")), std::optional<std::u16string>(u"Касса \U0010FFFF"));
+    EXPECT_EQ(decode_utf8(wtf8_of(u"Касса \U0010FFFF")),
+              std::optional<std::u16string>(u"Касса \U0010FFFF"));
 }
 
 struct refused {
@@ -75,17 +78,15 @@ TEST_P(wtf8_refuses, bytes_that_name_nothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     cli, wtf8_refuses,
-    ::testing::Values(
-        refused{"overlong_two_bytes_c0", "\xC0\x80"},
-        refused{"overlong_two_bytes_c1", "\xC1\xBF"},
-        refused{"overlong_three_bytes_below_800", "\xE0\x9F\xBF"},
-        refused{"overlong_four_bytes_below_10000", "\xF0\x8F\xBF\xBF"},
-        refused{"above_10ffff", "\xF4\x90\x80\x80"},
-        refused{"lead_f5", "\xF5\x80\x80\x80"},
-        refused{"lead_ff", "\xFF"},
-        refused{"lone_continuation", "a\x80"},
-        refused{"cut_at_the_end", "ab\xF0\x9F\x98"},
-        refused{"continuation_missing", "\xE2\x28\xA1"}),
+    ::testing::Values(refused{"overlong_two_bytes_c0", "\xC0\x80"},
+                      refused{"overlong_two_bytes_c1", "\xC1\xBF"},
+                      refused{"overlong_three_bytes_below_800", "\xE0\x9F\xBF"},
+                      refused{"overlong_four_bytes_below_10000", "\xF0\x8F\xBF\xBF"},
+                      refused{"above_10ffff", "\xF4\x90\x80\x80"},
+                      refused{"lead_f5", "\xF5\x80\x80\x80"}, refused{"lead_ff", "\xFF"},
+                      refused{"lone_continuation", "a\x80"},
+                      refused{"cut_at_the_end", "ab\xF0\x9F\x98"},
+                      refused{"continuation_missing", "\xE2\x28\xA1"}),
     [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace

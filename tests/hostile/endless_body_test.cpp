@@ -50,8 +50,8 @@ public:
     std::size_t read(char* buffer, std::size_t size) override {
         peak_ = std::max(peak_, heap_in_use());
         for (std::size_t i = 0; i < size; ++i, ++sent_)
-            buffer[i] = sent_ < head_.size() ? head_[sent_]
-                                             : unit_[(sent_ - head_.size()) % unit_.size()];
+            buffer[i] =
+                sent_ < head_.size() ? head_[sent_] : unit_[(sent_ - head_.size()) % unit_.size()];
         return size;
     }
 

@@ -61,6 +61,7 @@ constexpr bool kResetLostUnderWine = true;
 
 void PrintTo(const hostile_case& c, std::ostream* os) { *os << c.name; }
 
+// clang-format off
 const hostile_case kCases[] = {
     // Closed before a whole status line.
     {"CloseWithoutReading", {action::close()}, kClosed},
@@ -135,6 +136,7 @@ const hostile_case kCases[] = {
                 action::flood("10000\r\n" + kBlock + "\r\n", kPastTheBodyLimit)}),
      kTooLarge},
 };
+// clang-format on
 
 class RegisterTest : public testing::Test {
 protected:
@@ -148,7 +150,8 @@ protected:
     orvo::test::fake_register fake;
 };
 
-class HostileRegisterTest : public RegisterTest, public testing::WithParamInterface<hostile_case> {};
+class HostileRegisterTest : public RegisterTest,
+                            public testing::WithParamInterface<hostile_case> {};
 
 TEST_P(HostileRegisterTest, EndsInAClearError) {
     if (GetParam().reset_lost_under_wine && orvo::test::under_wine())

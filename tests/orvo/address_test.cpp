@@ -62,10 +62,9 @@ TEST(CheckedPortTest, ReadsThePortText) {
         std::uint16_t port;
     };
     const port_case cases[] = {
-        {u"8080", 8080},  {u"08080", 8080}, {u" 8080 ", 8080}, {u"", 80},
-        {u"abc", 80},     {u"8080a", 80},   {u"99999999999", 80},
-        {u"$1F90", 8080}, {u"0x50", 80},    {u"65535", 65535},
-        {u"65617", 81},   {u"-1", 65535},
+        {u"8080", 8080}, {u"08080", 8080},  {u" 8080 ", 8080},    {u"", 80},
+        {u"abc", 80},    {u"8080a", 80},    {u"99999999999", 80}, {u"$1F90", 8080},
+        {u"0x50", 80},   {u"65535", 65535}, {u"65617", 81},       {u"-1", 65535},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
@@ -76,8 +75,7 @@ TEST(CheckedPortTest, ReadsThePortText) {
 TEST(CheckedPortTest, PortThatComesOutAsZeroIsRequired) {
     for (const char16_t* text : {u"0", u" 0 ", u"65536", u"$10000", u"-65536"}) {
         SCOPED_TRACE(testing::PrintToString(text));
-        EXPECT_THROW_MSG(checked_port(with_port(text)), orvo::address_error,
-                         "A Port is required");
+        EXPECT_THROW_MSG(checked_port(with_port(text)), orvo::address_error, "A Port is required");
     }
 }
 
@@ -92,14 +90,16 @@ TEST(CheckedPortTest, RejectsControlCharactersInHostOrPort) {
         {u"http", u"127.0.0.1", u"8080\r\nX-Injected: 1", u"/"},
         {u"http", u"127.0.0.1\n", u"8080", u"/"},
         {u"http", u"127.0.0.1", u"8080\t", u"/"},
-        {u"http", u"127.0.0.1", u"\x1F" u"8080", u"/"},
+        {u"http", u"127.0.0.1",
+         u"\x1F"
+         u"8080",
+         u"/"},
         {u"http", u"127\x7F.0.0.1", u"8080", u"/"},
         {u"http", std::u16string(u"127.0.0.1\0", 10), u"8080", u"/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.host + u" | " + c.port));
-        EXPECT_THROW_MSG(checked_port(c), orvo::address_error,
-                         "Invalid character in host or port");
+        EXPECT_THROW_MSG(checked_port(c), orvo::address_error, "Invalid character in host or port");
     }
 }
 

@@ -51,12 +51,12 @@ struct framing_case {
 };
 
 const framing_case kFramingCases[] = {
-    {"content length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 200,
-     "HTTP/1.1 200 OK", "hello"},
-    {"content length stops at its end",
-     "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA", 200, "HTTP/1.1 200 OK", "hello"},
-    {"content length zero", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 200,
-     "HTTP/1.1 200 OK", ""},
+    {"content length", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello", 200, "HTTP/1.1 200 OK",
+     "hello"},
+    {"content length stops at its end", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhelloEXTRA",
+     200, "HTTP/1.1 200 OK", "hello"},
+    {"content length zero", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", 200, "HTTP/1.1 200 OK",
+     ""},
     {"read to close", "HTTP/1.0 200 OK\r\nContent-Type: text/plain\r\n\r\nto the end\r\n", 200,
      "HTTP/1.0 200 OK", "to the end\r\n"},
     {"read to close, empty", "HTTP/1.0 200 OK\r\n\r\n", 200, "HTTP/1.0 200 OK", ""},
@@ -75,12 +75,12 @@ const framing_case kFramingCases[] = {
     {"body bytes kept as they are",
      "HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\n" + std::string("\xD0\xA2\r\n\0\xFF", 6), 200,
      "HTTP/1.1 200 OK", std::string("\xD0\xA2\r\n\0\xFF", 6)},
-    {"lines ended by LF only", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", 200,
-     "HTTP/1.1 200 OK", "ok"},
+    {"lines ended by LF only", "HTTP/1.1 200 OK\nContent-Length: 2\n\nok", 200, "HTTP/1.1 200 OK",
+     "ok"},
     {"no body for 204", "HTTP/1.1 204 No Content\r\nContent-Length: 5\r\n\r\nhello", 204,
      "HTTP/1.1 204 No Content", ""},
-    {"no body for 304", "HTTP/1.1 304 Not Modified\r\n\r\nhello", 304,
-     "HTTP/1.1 304 Not Modified", ""},
+    {"no body for 304", "HTTP/1.1 304 Not Modified\r\n\r\nhello", 304, "HTTP/1.1 304 Not Modified",
+     ""},
     {"100 continue skipped",
      "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", 200,
      "HTTP/1.1 200 OK", "ok"},
@@ -94,16 +94,16 @@ const framing_case kFramingCases[] = {
      "HTTP/1.1 400 Bad Request", "-7"},
     {"status code up to a dot", "HTTP/1.1 200.5 OK\r\nContent-Length: 0\r\n\r\n", 200,
      "HTTP/1.1 200.5 OK", ""},
-    {"status line without reason", "HTTP/1.1 404\r\nContent-Length: 0\r\n\r\n", 404,
-     "HTTP/1.1 404", ""},
+    {"status line without reason", "HTTP/1.1 404\r\nContent-Length: 0\r\n\r\n", 404, "HTTP/1.1 404",
+     ""},
     {"status code with leading zeros", "HTTP/1.1 000000000000200 OK\r\nContent-Length: 0\r\n\r\n",
      200, "HTTP/1.1 000000000000200 OK", ""},
     {"status code with a plus", "HTTP/1.1 +200 OK\r\nContent-Length: 0\r\n\r\n", 200,
      "HTTP/1.1 +200 OK", ""},
     {"negative status code", "HTTP/1.1 -200 OK\r\nContent-Length: 0\r\n\r\n", -200,
      "HTTP/1.1 -200 OK", ""},
-    {"largest status code", "HTTP/1.1 2147483647 X\r\nContent-Length: 0\r\n\r\n",
-     2147483647, "HTTP/1.1 2147483647 X", ""},
+    {"largest status code", "HTTP/1.1 2147483647 X\r\nContent-Length: 0\r\n\r\n", 2147483647,
+     "HTTP/1.1 2147483647 X", ""},
     {"status code past an int", "HTTP/1.1 2147483648 X\r\nContent-Length: 0\r\n\r\n", -1,
      "HTTP/1.1 2147483648 X", ""},
     {"smallest status code", "HTTP/1.1 -0002147483648 X\r\nContent-Length: 0\r\n\r\n",
@@ -112,8 +112,8 @@ const framing_case kFramingCases[] = {
      "HTTP/1.1 -2147483649 X", ""},
     {"status code that is no integer", "HTTP/1.1 2OO OK\r\nContent-Length: 0\r\n\r\n", -1,
      "HTTP/1.1 2OO OK", ""},
-    {"empty status code", "HTTP/1.1  200 OK\r\nContent-Length: 0\r\n\r\n", -1,
-     "HTTP/1.1  200 OK", ""},
+    {"empty status code", "HTTP/1.1  200 OK\r\nContent-Length: 0\r\n\r\n", -1, "HTTP/1.1  200 OK",
+     ""},
     {"status line without spaces", "garbage\r\nContent-Length: 0\r\n\r\n", -1, "garbage", ""},
     {"status line bytes kept, CR dropped",
      "HTTP/1.1 404 \xD0\x9D\xD0\xB5\r\nContent-Length: 0\r\n\r\n", 404,
@@ -154,8 +154,7 @@ TEST(AnswerReaderTest, ClosedBeforeAWholeStatusLine) {
 
 TEST(AnswerReaderTest, ClosedAfterAnInterimAnswer) {
     memory_source source("HTTP/1.1 100 Continue\r\n\r\n");
-    EXPECT_THROW_MSG(read_answer(source), orvo::connection_closed,
-                     "Connection Closed Gracefully.");
+    EXPECT_THROW_MSG(read_answer(source), orvo::connection_closed, "Connection Closed Gracefully.");
 }
 
 // A body that ends before its framing says it does is a broken answer,
@@ -291,10 +290,10 @@ TEST(AnswerReaderTest, LargerBodyFailsWhateverTheFraming) {
     generated_source sources[] = {
         {"HTTP/1.0 200 OK\r\n\r\n", over, ""},
         {"HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(over) + "\r\n\r\n", over, ""},
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(hex) + "\r\n",
-         over, "\r\n0\r\n\r\n"},
-        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n" +
-             std::string(hex) + "\r\n",
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + std::string(hex) + "\r\n", over,
+         "\r\n0\r\n\r\n"},
+        {"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n" + std::string(hex) +
+             "\r\n",
          kMaxBodyBytes, "\r\n0\r\n\r\n"},
     };
     for (std::size_t i = 0; i < std::size(sources); ++i) {
@@ -347,7 +346,8 @@ TEST(AnswerReaderTest, ReportsInterimHeadsBeforeTheAnswers) {
     orvo::observer watch;
     watch.head_received = [&](const orvo::answer_head& h) { statuses.push_back(h.status); };
     memory_source source(
-        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Not Found\r\nX-A: 1\r\nContent-Length: 0\r\n\r\n");
+        "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 404 Not Found\r\nX-A: 1\r\nContent-Length: "
+        "0\r\n\r\n");
     const answer reply = read_answer(source, &watch);
     EXPECT_EQ(statuses, (std::vector<int>{100, 404}));
     ASSERT_EQ(reply.headers.size(), 2u);

@@ -90,7 +90,8 @@ public:
 
     // After stop(): did the call end in orvo::cancelled, promptly?
     void expect_cancelled_promptly() {
-        ASSERT_TRUE(done_.wait(kPromptly)) << "still running " << kPromptly.count() << " s after the stop";
+        ASSERT_TRUE(done_.wait(kPromptly))
+            << "still running " << kPromptly.count() << " s after the stop";
         EXPECT_TRUE(cancelled_) << "ended otherwise: " << other_error_;
     }
     bool request_went_out() const { return request_went_out_; }
@@ -137,30 +138,67 @@ constexpr std::size_t kHugePrintUnits = 32u << 20;
 const std::vector<std::u16string> kKey = {u"key="};
 
 const phase_case kPhases[] = {
-    {"BeforeTheCall", u"127.0.0.1", ::getaddrinfo, false, {}, kKey, moment::before_the_call,
-     false},
-    {"LookingUpTheName", u"register.test", held_lookup, false, {}, kKey, moment::lookup_entered,
+    {"BeforeTheCall", u"127.0.0.1", ::getaddrinfo, false, {}, kKey, moment::before_the_call, false},
+    {"LookingUpTheName",
+     u"register.test",
+     held_lookup,
+     false,
+     {},
+     kKey,
+     moment::lookup_entered,
      false},
     {"Connecting", u"register.test", quick_lookup, true, {}, kKey, moment::lookup_entered, false},
-    {"SendingToARegisterThatDoesNotRead", u"127.0.0.1", ::getaddrinfo, false,
-     {action::pause(60s)}, {u"print=", u"key="}, moment::request_sent, false},
-    {"SendingToARegisterThatStoppedReading", u"127.0.0.1", ::getaddrinfo, false,
-     {action::read_part(1), action::pause(60s)}, {u"print=", u"key="}, moment::request_read,
+    {"SendingToARegisterThatDoesNotRead",
+     u"127.0.0.1",
+     ::getaddrinfo,
+     false,
+     {action::pause(60s)},
+     {u"print=", u"key="},
+     moment::request_sent,
+     false},
+    {"SendingToARegisterThatStoppedReading",
+     u"127.0.0.1",
+     ::getaddrinfo,
+     false,
+     {action::read_part(1), action::pause(60s)},
+     {u"print=", u"key="},
+     moment::request_read,
      true},
-    {"WaitingForTheStatusLine", u"127.0.0.1", ::getaddrinfo, false,
-     {action::read_request(), action::hold()}, kKey, moment::request_read, true},
-    {"WaitingInTheHead", u"127.0.0.1", ::getaddrinfo, false,
-     {action::read_request(), action::send("HTTP/1.1 200 OK\r\nContent-"), action::hold()}, kKey,
-     moment::request_read, true},
-    {"ReadingTheBody", u"127.0.0.1", ::getaddrinfo, false,
+    {"WaitingForTheStatusLine",
+     u"127.0.0.1",
+     ::getaddrinfo,
+     false,
+     {action::read_request(), action::hold()},
+     kKey,
+     moment::request_read,
+     true},
+    {"WaitingInTheHead",
+     u"127.0.0.1",
+     ::getaddrinfo,
+     false,
+     {action::read_request(), action::send("HTTP/1.1 200 OK\r\nContent-"), action::hold()},
+     kKey,
+     moment::request_read,
+     true},
+    {"ReadingTheBody",
+     u"127.0.0.1",
+     ::getaddrinfo,
+     false,
      {action::read_request(), action::send("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\nabc"),
       action::hold()},
-     kKey, moment::head_received, true},
-    {"ReadingAChunkedBody", u"127.0.0.1", ::getaddrinfo, false,
+     kKey,
+     moment::head_received,
+     true},
+    {"ReadingAChunkedBody",
+     u"127.0.0.1",
+     ::getaddrinfo,
+     false,
      {action::read_request(),
       action::send("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n10\r\nabc"),
       action::hold()},
-     kKey, moment::head_received, true},
+     kKey,
+     moment::head_received,
+     true},
 };
 
 class CancelTest : public testing::TestWithParam<phase_case> {
@@ -178,22 +216,13 @@ protected:
     // Returns once the exchange has reached the case's moment.
     void until_there(running_exchange& run) {
         switch (GetParam().when) {
-        case moment::before_the_call:
-            return;
-        case moment::lookup_entered:
-            ASSERT_TRUE(lookup.entered.wait());
-            return;
+        case moment::before_the_call: return;
+        case moment::lookup_entered: ASSERT_TRUE(lookup.entered.wait()); return;
         // Encoding the huge print takes seconds, and far longer on a loaded
         // machine.
-        case moment::request_sent:
-            ASSERT_TRUE(run.request_sent_.wait(kReachLimit));
-            return;
-        case moment::request_read:
-            ASSERT_TRUE(fake.wait_for_requests(1, kReachLimit));
-            return;
-        case moment::head_received:
-            ASSERT_TRUE(run.head_received_.wait());
-            return;
+        case moment::request_sent: ASSERT_TRUE(run.request_sent_.wait(kReachLimit)); return;
+        case moment::request_read: ASSERT_TRUE(fake.wait_for_requests(1, kReachLimit)); return;
+        case moment::head_received: ASSERT_TRUE(run.head_received_.wait()); return;
         }
     }
 
@@ -239,6 +268,7 @@ struct operation_case {
 
 void PrintTo(const operation_case& c, std::ostream* os) { *os << c.name; }
 
+// clang-format off
 const operation_case kOperations[] = {
     {"post_request",
      [](auto& port, auto stop) { orvo::post_request(at(u"127.0.0.1", port), {u"key="}, stop); }},
@@ -257,6 +287,7 @@ const operation_case kOperations[] = {
     {"get_transaction",
      [](auto& port, auto stop) { orvo::get_transaction(u"127.0.0.1", port, u"1", u"", stop); }},
 };
+// clang-format on
 
 class StoppedOperationTest : public testing::TestWithParam<operation_case> {};
 

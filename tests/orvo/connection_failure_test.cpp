@@ -53,8 +53,8 @@ TEST(ConnectionRefusedTest, ClosedPortIsRefused) {
 
 TEST_F(ConnectionFailureTest, SlowRegisterIsNotATimeout) {
     // Each byte comes well within the wait, the whole answer does not.
-    fake.script({action::read_request(),
-                 action::drip("HTTP/1.0 200 OK\r\n\r\nslow", 10ms), action::close()});
+    fake.script({action::read_request(), action::drip("HTTP/1.0 200 OK\r\n\r\nslow", 10ms),
+                 action::close()});
     EXPECT_EQ(exchange(), u"slow");
 }
 
@@ -92,8 +92,8 @@ TEST_F(ConnectionFailureTest, EmptyHostOrZeroPortFailBeforeConnecting) {
 TEST_F(ConnectionFailureTest, ControlCharacterInHostOrPortSendsNothing) {
     EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1", fake.port_text() + u"\r\nX-Injected: 1", u""),
                      orvo::address_error, "Invalid character in host or port");
-    EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1\n", fake.port_text(), u""),
-                     orvo::address_error, "Invalid character in host or port");
+    EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1\n", fake.port_text(), u""), orvo::address_error,
+                     "Invalid character in host or port");
     // Connections are served in turn, so this one's request shows any earlier one too.
     orvo::check_state(u"127.0.0.1", fake.port_text(), u"after");
     ASSERT_EQ(fake.requests().size(), 1u);

@@ -24,7 +24,8 @@ const decode_case kCases[] = {
     {"empty body", "", {}},
     {"one field", "key=abc", {{"key", "abc"}}},
     {"empty value", "key=", {{"key", ""}}},
-    {"fields in the order sent", "key=k&cash=200&sale=123",
+    {"fields in the order sent",
+     "key=k&cash=200&sale=123",
      {{"key", "k"}, {"cash", "200"}, {"sale", "123"}}},
     {"plus is a space", "print=a+b", {{"print", "a b"}}},
     {"escapes in either case", "k=%d0%A2%0d%0A", {{"k", "\xD0\xA2\r\n"}}},
@@ -53,9 +54,9 @@ TEST(FormDecodingTest, RefusesABrokenEscape) {
 
 // What the client encodes, the stand-in reads back unchanged.
 TEST(FormDecodingTest, ReadsBackWhatTheClientEncodes) {
-    const std::vector<std::u16string> lines = {
-        u"sale=123", u"print=Тест 1\r\nвторая строка", u"key=a&b=c+d%", u"k=~!'()/?#\t\U0001F600",
-        u"empty=", u"a b=c d"};
+    const std::vector<std::u16string> lines = {u"sale=123",     u"print=Тест 1\r\nвторая строка",
+                                               u"key=a&b=c+d%", u"k=~!'()/?#\t\U0001F600",
+                                               u"empty=",       u"a b=c d"};
     const std::vector<form_field> fields = decode_form(orvo::detail::encode_form(lines));
     ASSERT_EQ(fields.size(), lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {

@@ -46,11 +46,9 @@ const operation_case kOperations[] = {
     {"get_shift_cheques",
      [](auto& h, auto& p) { return orvo::get_shift_cheques(h, p, u"7", u"K 1"); },
      "POST /dump/table/shifts/7/cheques HTTP/1.0", "key=K+1"},
-    {"get_shift_sales",
-     [](auto& h, auto& p) { return orvo::get_shift_sales(h, p, u"5", u"K 1"); },
+    {"get_shift_sales", [](auto& h, auto& p) { return orvo::get_shift_sales(h, p, u"5", u"K 1"); },
      "POST /dump/table/shifts/5/sales HTTP/1.0", "key=K+1"},
-    {"get_transaction",
-     [](auto& h, auto& p) { return orvo::get_transaction(h, p, u"42", u"K 1"); },
+    {"get_transaction", [](auto& h, auto& p) { return orvo::get_transaction(h, p, u"42", u"K 1"); },
      "POST /dump/transaction/42 HTTP/1.0", "key=K+1"},
 };
 

@@ -115,11 +115,11 @@ TEST(ResponseTextTest, SuccessShowsTheDecodedBody) {
 
 TEST(ResponseTextTest, RefusalOtherThan400ShowsItsStatusLine) {
     const std::string lines[] = {
-        "HTTP/1.1 404 Not Found",     "HTTP/1.1 500 Internal Server Error",
-        "HTTP/1.1 302 Found",         "HTTP/1.1 304 Not Modified",
-        "HTTP/1.1 401 Unauthorized",  "HTTP/1.1 407 Proxy Authentication Required",
-        "HTTP/1.1 101 Switching",     "HTTP/1.1 199 Early",
-        "HTTP/1.1 300 Multiple",      "HTTP/1.0 404 not here, really",
+        "HTTP/1.1 404 Not Found",    "HTTP/1.1 500 Internal Server Error",
+        "HTTP/1.1 302 Found",        "HTTP/1.1 304 Not Modified",
+        "HTTP/1.1 401 Unauthorized", "HTTP/1.1 407 Proxy Authentication Required",
+        "HTTP/1.1 101 Switching",    "HTTP/1.1 199 Early",
+        "HTTP/1.1 300 Multiple",     "HTTP/1.0 404 not here, really",
     };
     for (const auto& line : lines) {
         SCOPED_TRACE(line);
@@ -145,15 +145,17 @@ TEST(ResponseTextTest, Refusal400ExplainsItsDecodedBody) {
     EXPECT_EQ(response_text(make_answer(400, "HTTP/1.1 400 Bad Request", " -150")), kBlocked);
     // These bytes read "-7" only through their charset.
     EXPECT_EQ(response_text(make_answer(400, "HTTP/1.1 400 Bad Request",
-                                        std::string("-\0" "7\0", 4),
+                                        std::string("-\0"
+                                                    "7\0",
+                                                    4),
                                         "text/plain; charset=utf-16le")),
               u"Ошибка запроса, проверьте передаваемые параметры");
 }
 
 TEST(ResponseTextTest, Refusal400WithTextBodyFails) {
     EXPECT_THROW_MSG(
-        response_text(make_answer(400, "HTTP/1.1 400 Bad Request",
-                                  "\xCE\xF8\xE8\xE1\xEA\xE0", "text/plain; charset=windows-1251")),
+        response_text(make_answer(400, "HTTP/1.1 400 Bad Request", "\xCE\xF8\xE8\xE1\xEA\xE0",
+                                  "text/plain; charset=windows-1251")),
         orvo::conversion_error, "'Ошибка' is not a valid integer value");
     EXPECT_THROW_MSG(response_text(make_answer(400, "HTTP/1.1 400 Bad Request", "-7\r\n")),
                      orvo::conversion_error, "'-7\r\n' is not a valid integer value");

@@ -25,14 +25,20 @@ protected:
 
     std::string expected(const std::string& target, const std::string& body,
                          const std::string& host_line) const {
-        return "POST " + target + " HTTP/1.0\r\n"
+        return "POST " + target +
+               " HTTP/1.0\r\n"
                "Connection: keep-alive\r\n"
                "Content-Type: application/x-www-form-urlencoded\r\n"
-               "Content-Length: " + std::to_string(body.size()) + "\r\n"
-               "Host: " + host_line + "\r\n"
+               "Content-Length: " +
+               std::to_string(body.size()) +
+               "\r\n"
+               "Host: " +
+               host_line +
+               "\r\n"
                "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
                "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
-               "\r\n" + body;
+               "\r\n" +
+               body;
     }
     std::string expected(const std::string& target, const std::string& body) const {
         return expected(target, body, "127.0.0.1:" + port());
@@ -49,11 +55,13 @@ TEST_F(WireTest, CheckStateWithEmptyKey) {
               "Connection: keep-alive\r\n"
               "Content-Type: application/x-www-form-urlencoded\r\n"
               "Content-Length: 4\r\n"
-              "Host: 127.0.0.1:" + port() + "\r\n"
-              "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
-              "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
-              "\r\n"
-              "key=");
+              "Host: 127.0.0.1:" +
+                  port() +
+                  "\r\n"
+                  "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
+                  "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+                  "\r\n"
+                  "key=");
 }
 
 TEST_F(WireTest, ShiftCheques) {
@@ -209,8 +217,8 @@ TEST_F(WireTest, ObserverGetsTheBodyAndTheTextInPieces) {
     const observed_case cases[] = {
         {"success", http_answer("HTTP/1.1 200 OK", "\xD0\xA2", "application/json"), "\xD0\xA2"},
         {"empty success", http_answer("HTTP/1.1 200 OK", ""), ""},
-        {"large windows-1251", http_answer("HTTP/1.1 200 OK", cyrillic_1251,
-                                           "text/plain; charset=windows-1251"),
+        {"large windows-1251",
+         http_answer("HTTP/1.1 200 OK", cyrillic_1251, "text/plain; charset=windows-1251"),
          cyrillic_1251},
         {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nch\r\n0\r\n\r\n",
          "ch"},
@@ -243,8 +251,8 @@ TEST_F(WireTest, ObserverGetsTheBodyAndTheTextInPieces) {
 
 TEST_F(WireTest, Refusal400WithTextFails) {
     fake.answer(http_answer("HTTP/1.1 400 Bad Request", "abc"));
-    EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1", fake.port_text(), u""),
-                     orvo::conversion_error, "'abc' is not a valid integer value");
+    EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1", fake.port_text(), u""), orvo::conversion_error,
+                     "'abc' is not a valid integer value");
 }
 
 }  // namespace

@@ -24,7 +24,8 @@ class StandinFaultsTest : public standin_test {
 protected:
     static text items() { return orvo::get_items(u"127.0.0.1", port_text(), kKey); }
     static std::string raw_items() {
-        return raw_exchange(port_, form_post("/dump/table/items", "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87"))
+        return raw_exchange(port_, form_post("/dump/table/items",
+                                             "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87"))
             .bytes;
     }
 };
@@ -65,10 +66,10 @@ TEST_F(StandinFaultsTest, ARefusalThatIsNoNumberFailsInTheClient) {
 // The framings change nothing of the text the client puts together.
 TEST_F(StandinFaultsTest, FramingFaultsKeepTheText) {
     const text plain = items();
-    for (const char* rule : {"dump/table/items=chunked", "dump/table/items=chunked:7",
-                             "dump/table/items=close", "dump/table/items=drip:4000",
-                             "dump/table/items=charset:windows-1251",
-                             "dump/table/items=charset:UTF-16BE", "dump/table/items=delay:0.2"}) {
+    for (const char* rule :
+         {"dump/table/items=chunked", "dump/table/items=chunked:7", "dump/table/items=close",
+          "dump/table/items=drip:4000", "dump/table/items=charset:windows-1251",
+          "dump/table/items=charset:UTF-16BE", "dump/table/items=delay:0.2"}) {
         SCOPED_TRACE(rule);
         faults({rule});
         EXPECT_EQ(items(), plain);
@@ -105,8 +106,9 @@ TEST_F(StandinFaultsTest, DelayAndDripTakeTheirTime) {
     const struct {
         const char* rule;
         std::chrono::milliseconds at_least;
-    } cases[] = {{"dump/table/items=delay:0.4", 400ms},
-                 {"dump/table/items=drip:2000", std::chrono::milliseconds(bytes * 1000 / 2000 - 100)}};
+    } cases[] = {
+        {"dump/table/items=delay:0.4", 400ms},
+        {"dump/table/items=drip:2000", std::chrono::milliseconds(bytes * 1000 / 2000 - 100)}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.rule);
         faults({c.rule});
@@ -185,14 +187,18 @@ TEST_F(StandinFaultsTest, TheFirstMatchingRuleWins) {
 }
 
 TEST_F(StandinFaultsTest, ARefusingRuleRecordsNoSale) {
-    const std::string before = body_of(raw_exchange(port_, form_post("/dump/table/shifts/2/cheques",
-        "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87")).bytes);
+    const std::string before =
+        body_of(raw_exchange(port_, form_post("/dump/table/shifts/2/cheques",
+                                              "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87"))
+                    .bytes);
     faults({"api/=refuse:-6"});
     EXPECT_EQ(orvo::sale(u"127.0.0.1", port_text(), u"1", u"1", kKey, u"", 32),
               u"Принтер не готов, проверить бумагу");
     faults({});
     EXPECT_EQ(body_of(raw_exchange(port_, form_post("/dump/table/shifts/2/cheques",
-        "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87")).bytes), before);
+                                                    "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87"))
+                          .bytes),
+              before);
 }
 
 TEST_F(StandinFaultsTest, TheControlPathReplacesTheRules) {
@@ -281,7 +287,8 @@ TEST(FaultRuleTest, ReadsGoodRulesAndNamesBadOnes) {
             orvo::standin::parse_fault_rule(c.text);
             ADD_FAILURE() << "no usage error";
         } catch (const orvo::standin::usage_error& e) {
-            EXPECT_NE(std::string(e.what()).find("'" + std::string(c.text) + "'"), std::string::npos)
+            EXPECT_NE(std::string(e.what()).find("'" + std::string(c.text) + "'"),
+                      std::string::npos)
                 << e.what();
         }
     }

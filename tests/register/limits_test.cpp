@@ -30,9 +30,8 @@ TEST_F(StandinLimitsTest, ReadsFormsAsClientsSendThem) {
         {"key escaped in lower case",
          form_post("/apicheck", "key=k3y%20%2b%26%3d%d0%9a%d0%bb%d1%8e%d1%87")},
         {"a query after the path", form_post("/apicheck?x=1", kKeyField)},
-        {"header names in any case",
-         "POST /apicheck HTTP/1.1\r\nhost: x\r\ncontent-length: " +
-             std::to_string(kKeyField.size()) + "\r\n\r\n" + kKeyField},
+        {"header names in any case", "POST /apicheck HTTP/1.1\r\nhost: x\r\ncontent-length: " +
+                                         std::to_string(kKeyField.size()) + "\r\n\r\n" + kKeyField},
         {"chunked request body",
          "POST /apicheck HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n4\r\nkey=\r\n" +
              [] {
@@ -46,7 +45,8 @@ TEST_F(StandinLimitsTest, ReadsFormsAsClientsSendThem) {
         SCOPED_TRACE(c.name);
         const std::string answer = raw_exchange(port_, c.request).bytes;
         EXPECT_EQ(status_of(answer), 200) << answer;
-        EXPECT_NE(answer.find("Content-Type: application/json; charset=utf-8\r\n"), std::string::npos);
+        EXPECT_NE(answer.find("Content-Type: application/json; charset=utf-8\r\n"),
+                  std::string::npos);
         EXPECT_NE(answer.find("Connection: close\r\n"), std::string::npos);
         EXPECT_NE(answer.find("Content-Length: " + std::to_string(body_of(answer).size()) + "\r\n"),
                   std::string::npos);
@@ -74,8 +74,8 @@ TEST_F(StandinLimitsTest, WhatIsNoHttpIsARequestError) {
 
 // A head of exactly size bytes: request line, header lines, the empty line.
 std::string head_of_size(std::size_t size, const std::string& body) {
-    const std::string start = "POST /apicheck HTTP/1.1\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\nX-Pad: ";
+    const std::string start =
+        "POST /apicheck HTTP/1.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\nX-Pad: ";
     const std::string end = "\r\n\r\n";
     return start + std::string(size - start.size() - end.size(), 'p') + end;
 }
@@ -84,7 +84,8 @@ TEST_F(StandinLimitsTest, AHeadOfSixteenKibibytesIsTheMost) {
     const std::string exact = head_of_size(kHeadLimit, kKeyField);
     ASSERT_EQ(exact.size(), 16384u);
     EXPECT_EQ(status_of(raw_exchange(port_, exact + kKeyField).bytes), 200);
-    const std::string answer = raw_exchange(port_, head_of_size(kHeadLimit + 1, kKeyField) + kKeyField).bytes;
+    const std::string answer =
+        raw_exchange(port_, head_of_size(kHeadLimit + 1, kKeyField) + kKeyField).bytes;
     EXPECT_EQ(status_of(answer), 400);
     EXPECT_EQ(body_of(answer), "-7");
 }
@@ -95,8 +96,9 @@ TEST_F(StandinLimitsTest, ABodyOfOneMebibyteIsTheMost) {
         const std::string start = kKeyField + "&pad=";
         return start + std::string(size - start.size(), 'b');
     };
-    EXPECT_EQ(status_of(raw_exchange(port_, form_post("/apicheck", body_of_size(kBodyLimit))).bytes),
-              200);
+    EXPECT_EQ(
+        status_of(raw_exchange(port_, form_post("/apicheck", body_of_size(kBodyLimit))).bytes),
+        200);
     const std::string answer =
         raw_exchange(port_, form_post("/apicheck", body_of_size(kBodyLimit + 1))).bytes;
     EXPECT_EQ(status_of(answer), 400);
@@ -108,16 +110,18 @@ TEST_F(StandinLimitsTest, AChunkedBodyPastTheBoundIsARequestError) {
     char size[16];
     std::snprintf(size, sizeof size, "%zx", chunk.size());
     const std::string piece = std::string(size) + "\r\n" + chunk + "\r\n";
-    const std::string answer = raw_exchange(port_, "POST /apicheck HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
-                                                       piece + piece + "0\r\n\r\n")
-                                   .bytes;
+    const std::string answer =
+        raw_exchange(port_, "POST /apicheck HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                piece + piece + "0\r\n\r\n")
+            .bytes;
     EXPECT_EQ(status_of(answer), 400);
     EXPECT_EQ(body_of(answer), "-7");
 }
 
 TEST_F(StandinLimitsTest, AnsweredAfterContinueWhenAsked) {
-    const std::string head = "POST /apicheck HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " +
-                             std::to_string(kKeyField.size()) + "\r\n\r\n";
+    const std::string head =
+        "POST /apicheck HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " +
+        std::to_string(kKeyField.size()) + "\r\n\r\n";
     const std::string answer = raw_exchange(port_, head + kKeyField).bytes;
     EXPECT_TRUE(answer.starts_with("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n")) << answer;
 }

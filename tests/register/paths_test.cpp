@@ -21,7 +21,8 @@ const text kWrongKey = u"Неверный web-api ключ, настроить �
 const text kBusy = u"Происходит регистрация, повторите запрос позже";
 const text kBadRequest = u"Ошибка запроса, проверьте передаваемые параметры";
 const text kBadMethod = u"Ошибка метода, только /api или /apicheck";
-const text kNotDigits = u"Ошибка значений параметров, передавать только цифры (кроме параметра print)";
+const text kNotDigits =
+    u"Ошибка значений параметров, передавать только цифры (кроме параметра print)";
 const text kCashShort = u"Значение cash меньше sale (buy...), проверьте логику работы с API";
 
 using call = std::function<text(const text& port)>;
@@ -32,6 +33,7 @@ struct path_case {
     text expected;  // part of the answer
 };
 
+// clang-format off
 const path_case kPaths[] = {
     {"check_state", [](const text& p) { return orvo::check_state(u"127.0.0.1", p, kKey); },
      u"ККМ готова к работе"},
@@ -55,6 +57,7 @@ const path_case kPaths[] = {
          return orvo::sale(u"127.0.0.1", p, u"100", u"100", kKey, u"", 32);
      }, u"\"result\":0"},
 };
+// clang-format on
 
 class StandinPathsTest : public standin_test {};
 
@@ -77,6 +80,7 @@ struct refusal_case {
     text expected;
 };
 
+// clang-format off
 const refusal_case kRefusals[] = {
     {"wrong key", [](const text& p) { return orvo::get_items(u"127.0.0.1", p, u"k3y"); },
      kWrongKey},
@@ -112,6 +116,7 @@ const refusal_case kRefusals[] = {
     {"cash one below sale",
      [](const text& p) { return orvo::sale(u"127.0.0.1", p, u"100", u"99", kKey, u"", 32); }, kCashShort},
 };
+// clang-format on
 
 TEST_F(StandinPathsTest, RefusesWithTheRegistersCodes) {
     for (const refusal_case& c : kRefusals) {
@@ -144,13 +149,14 @@ TEST_F(StandinPathsTest, ASaleWhileAnotherIsRegisteredGetsBusy) {
     auto second = one_sale();
     const text a = first.get();
     const text b = second.get();
-    EXPECT_TRUE((a == kBusy) != (b == kBusy)) << orvo::detail::to_utf8(a) << " / "
-                                              << orvo::detail::to_utf8(b);
+    EXPECT_TRUE((a == kBusy) != (b == kBusy))
+        << orvo::detail::to_utf8(a) << " / " << orvo::detail::to_utf8(b);
     EXPECT_NE((a == kBusy ? b : a).find(u"\"result\":0"), text::npos);
     faults({});
     // Once the answer went out, the next sale is registered again.
-    EXPECT_NE(orvo::sale(u"127.0.0.1", port_text(), u"5", u"5", kKey, u"", 32).find(u"\"result\":0"),
-              text::npos);
+    EXPECT_NE(
+        orvo::sale(u"127.0.0.1", port_text(), u"5", u"5", kKey, u"", 32).find(u"\"result\":0"),
+        text::npos);
 }
 
 text transaction_number(const text& sale_answer) {
@@ -167,15 +173,18 @@ TEST_F(StandinPathsTest, ASaleShowsInItsShiftAndAsATransactionWithItsPrintText) 
     const text n = transaction_number(answer);
 
     const text shifts = orvo::get_shifts(u"127.0.0.1", port_text(), kKey);
-    ASSERT_NE(shifts.find(u"\"number\":2,\"cashier\":2,\"opened\":\"2026-12-15T08:58:03\",\"closed\":null"),
+    ASSERT_NE(shifts.find(
+                  u"\"number\":2,\"cashier\":2,\"opened\":\"2026-12-15T08:58:03\",\"closed\":null"),
               text::npos);
     EXPECT_NE(orvo::get_shift_sales(u"127.0.0.1", port_text(), u"2", kKey)
-                  .find(u"{\"transaction\":" + n + u",\"name\":\"Продажа\",\"quantity\":1,\"price\":12300"),
+                  .find(u"{\"transaction\":" + n +
+                        u",\"name\":\"Продажа\",\"quantity\":1,\"price\":12300"),
               text::npos);
     EXPECT_NE(orvo::get_shift_cheques(u"127.0.0.1", port_text(), u"2", kKey)
                   .find(u"\"transaction\":" + n + u","),
               text::npos);
-    EXPECT_EQ(orvo::get_shift_sales(u"127.0.0.1", port_text(), u"1", kKey).find(u"\"transaction\":" + n + u","),
+    EXPECT_EQ(orvo::get_shift_sales(u"127.0.0.1", port_text(), u"1", kKey)
+                  .find(u"\"transaction\":" + n + u","),
               text::npos);
     // Kept as sent: wrapped at 32 characters with CR LF.
     EXPECT_NE(orvo::get_transaction(u"127.0.0.1", port_text(), n, kKey)

@@ -28,25 +28,30 @@ using namespace std::chrono_literals;
 const orvo::text kWrongKey = u"Неверный web-api ключ, настроить новый ключ на ККМ";
 
 std::string scratch_file(const std::string& name) {
-    return (fs::temp_directory_path() / ("orvo-register-" + std::to_string(::getpid()) + "-" + name))
+    return (fs::temp_directory_path() /
+            ("orvo-register-" + std::to_string(::getpid()) + "-" + name))
         .string();
 }
 
 TEST(StandinProcessTest, FirstLineNamesTheAddress) {
     standin_process v4({"--port", "0"});
-    EXPECT_TRUE(std::regex_match(v4.first_line(), std::regex(R"(Listening on http://127\.0\.0\.1:[1-9][0-9]*/)")))
+    EXPECT_TRUE(std::regex_match(v4.first_line(),
+                                 std::regex(R"(Listening on http://127\.0\.0\.1:[1-9][0-9]*/)")))
         << v4.first_line();
     const int probe = ::socket(AF_INET6, SOCK_STREAM, 0);
     sockaddr_in6 loopback{};
     loopback.sin6_family = AF_INET6;
     loopback.sin6_addr = in6addr_loopback;
-    const bool has_v6 = probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback) == 0;
+    const bool has_v6 =
+        probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback) == 0;
     ::close(probe);
     if (!has_v6) GTEST_SKIP() << "no IPv6 loopback here";
     standin_process v6({"--listen", "::1", "--port", "0"});
     const std::string line = v6.first_line();
-    EXPECT_TRUE(std::regex_match(line, std::regex(R"(Listening on http://\[::1\]:[1-9][0-9]*/)"))) << line;
-    EXPECT_EQ(status_of(raw_exchange(v6.port(), form_post("/apicheck", "key="), 10s, "::1").bytes), 200);
+    EXPECT_TRUE(std::regex_match(line, std::regex(R"(Listening on http://\[::1\]:[1-9][0-9]*/)")))
+        << line;
+    EXPECT_EQ(status_of(raw_exchange(v6.port(), form_post("/apicheck", "key="), 10s, "::1").bytes),
+              200);
 }
 
 TEST(StandinProcessTest, EndsWithZeroOnASignal) {
@@ -101,7 +106,8 @@ TEST(StandinProcessTest, ExitsWithTwoWhenItCannotListen) {
     taken.reset();
     EXPECT_EQ(end.status, 2);
     EXPECT_EQ(end.out, "");
-    EXPECT_EQ(end.err, "orvo-register: cannot listen on 127.0.0.1:" + port + ": Address already in use\n");
+    EXPECT_EQ(end.err,
+              "orvo-register: cannot listen on 127.0.0.1:" + port + ": Address already in use\n");
 }
 
 TEST(StandinProcessTest, UsageErrorsNameWhatIsWrong) {
@@ -151,7 +157,10 @@ TEST(StandinProcessTest, TakesTheKeyFromItsSources) {
     } cases[] = {
         {"none: empty", {}, {}, u""},
         {"--key", {"--key", "from-option"}, {"ORVO_KEY=from-env"}, u"from-option"},
-        {"--key-file, its first line", {"--key-file", key_file}, {"ORVO_KEY=from-env"}, u"from-file"},
+        {"--key-file, its first line",
+         {"--key-file", key_file},
+         {"ORVO_KEY=from-env"},
+         u"from-file"},
         {"ORVO_KEY", {}, {"ORVO_KEY=from-env"}, u"from-env"},
         {"--key= is empty", {"--key="}, {"ORVO_KEY=from-env"}, u""},
     };
@@ -173,12 +182,11 @@ TEST(StandinProcessTest, WritesALinePerExchangeAndTheReceipt) {
                u"Строка 1\r\nСтрока\x1b[2J 2", 32);
     p.send_signal(SIGTERM);
     const process_end end = p.finish();
-    const std::regex expected(
-        R"(Listening on http://127\.0\.0\.1:\d+/\n)"
-        R"(\d\d:\d\d:\d\d 127\.0\.0\.1:\d+ POST /apicheck 200 \d+ bytes\n)"
-        R"(\d\d:\d\d:\d\d 127\.0\.0\.1:\d+ POST /api/ 200 \d+ bytes\n)"
-        "Строка 1\nСтрока\\?\\[2J 2\n"
-        "Stopped after 2 exchanges\n");
+    const std::regex expected(R"(Listening on http://127\.0\.0\.1:\d+/\n)"
+                              R"(\d\d:\d\d:\d\d 127\.0\.0\.1:\d+ POST /apicheck 200 \d+ bytes\n)"
+                              R"(\d\d:\d\d:\d\d 127\.0\.0\.1:\d+ POST /api/ 200 \d+ bytes\n)"
+                              "Строка 1\nСтрока\\?\\[2J 2\n"
+                              "Stopped after 2 exchanges\n");
     EXPECT_TRUE(std::regex_match(end.out, expected)) << end.out;
     EXPECT_EQ(end.out.find("secret-key"), std::string::npos);
 }
@@ -188,7 +196,8 @@ TEST(StandinProcessTest, QuietWritesOnlyTheFirstAndLastLines) {
     orvo::sale(u"127.0.0.1", p.port_text(), u"1", u"1", u"", u"text", 32);
     p.send_signal(SIGTERM);
     const process_end end = p.finish();
-    EXPECT_TRUE(std::regex_match(end.out, std::regex(R"(Listening on \S+\nStopped after 1 exchange\n)")))
+    EXPECT_TRUE(
+        std::regex_match(end.out, std::regex(R"(Listening on \S+\nStopped after 1 exchange\n)")))
         << end.out;
 }
 
@@ -208,17 +217,26 @@ TEST(StandinProcessTest, JournalsEveryExchangeWithTheKeyMasked) {
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     fs::remove(journal);
     ASSERT_EQ(lines.size(), 3u);
-    const std::string time = R"("time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z","peer":"127\.0\.0\.1:\d+",)";
-    EXPECT_TRUE(std::regex_match(lines[0], std::regex(
-        "\\{" + time + R"("method":"POST","path":"/api/","fields":\[\["sale","100"\],\["cash","150"\],)"
-        R"(\["print","Чек\\r\\n\\"1\\""\],\["key","\*\*\*"\]\],"status":200,"bytes":\d+,"fault":null\})")))
+    const std::string time =
+        R"("time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z","peer":"127\.0\.0\.1:\d+",)";
+    EXPECT_TRUE(std::regex_match(
+        lines[0],
+        std::regex(
+            "\\{" + time +
+            R"("method":"POST","path":"/api/","fields":\[\["sale","100"\],\["cash","150"\],)"
+            R"(\["print","Чек\\r\\n\\"1\\""\],\["key","\*\*\*"\]\],"status":200,"bytes":\d+,"fault":null\})")))
         << lines[0];
-    EXPECT_TRUE(std::regex_match(lines[1], std::regex(
-        "\\{" + time + R"("method":"POST","path":"/dump/table/items","fields":\[\["key","\*\*\*"\]\],)"
-        R"("status":400,"bytes":\d+,"fault":"dump/table/items=refuse:-6"\})")))
+    EXPECT_TRUE(std::regex_match(
+        lines[1],
+        std::regex("\\{" + time +
+                   R"("method":"POST","path":"/dump/table/items","fields":\[\["key","\*\*\*"\]\],)"
+                   R"("status":400,"bytes":\d+,"fault":"dump/table/items=refuse:-6"\})")))
         << lines[1];
-    EXPECT_TRUE(std::regex_match(lines[2], std::regex(
-        "\\{" + time + R"("method":"","path":"","fields":\[\],"status":400,"bytes":\d+,"fault":null\})")))
+    EXPECT_TRUE(std::regex_match(
+        lines[2],
+        std::regex(
+            "\\{" + time +
+            R"("method":"","path":"","fields":\[\],"status":400,"bytes":\d+,"fault":null\})")))
         << lines[2];
     for (const std::string& line : lines) EXPECT_EQ(line.find("secret"), std::string::npos);
 }
@@ -227,7 +245,8 @@ std::string run_curl(const std::string& args) {
     std::string out;
     FILE* pipe = ::popen(("curl -sS --max-time 10 " + args).c_str(), "r");
     char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+        out.append(buffer, n);
     ::pclose(pipe);
     return out;
 }
@@ -235,7 +254,8 @@ std::string run_curl(const std::string& args) {
 TEST(StandinProcessTest, AnswersCurl) {
     standin_process p({"--port", "0", "-q", "--key", "demo"});
     const std::string base = "http://127.0.0.1:" + std::to_string(p.port()) + "/";
-    EXPECT_NE(run_curl("-d key=demo " + base + "apicheck").find("ККМ готова к работе"), std::string::npos);
+    EXPECT_NE(run_curl("-d key=demo " + base + "apicheck").find("ККМ готова к работе"),
+              std::string::npos);
     EXPECT_EQ(run_curl("-d key=nope " + base + "apicheck"), "-1");
     // A sale with a long print text, its fields as curl joins them.
     const std::string print(3000, 'x');

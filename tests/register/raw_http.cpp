@@ -61,7 +61,7 @@ raw_answer raw_exchange(std::uint16_t port, std::string_view request,
         if (p.revents & POLLOUT) {
             const ssize_t n = ::send(s.fd, request.data(), request.size(), MSG_NOSIGNAL);
             if (n > 0) request.remove_prefix(static_cast<std::size_t>(n));
-            if (n < 0 && errno != EAGAIN) request = {};  // it stopped reading: read what came
+            if (n < 0 && errno != EAGAIN) request = {};      // it stopped reading: read what came
             if (request.empty()) ::shutdown(s.fd, SHUT_WR);  // the end of a request cut short
         }
         if (p.revents & (POLLIN | POLLHUP | POLLERR)) {
@@ -97,8 +97,10 @@ int status_of(const std::string& answer) {
 
 std::string set_faults(std::uint16_t port, const std::vector<std::string>& rules) {
     std::vector<std::u16string> fields;
-    for (const std::string& rule : rules) fields.push_back(u"rule=" + std::u16string(rule.begin(), rule.end()));
-    const raw_answer a = raw_exchange(port, form_post("/_faults", orvo::detail::encode_form(fields)));
+    for (const std::string& rule : rules)
+        fields.push_back(u"rule=" + std::u16string(rule.begin(), rule.end()));
+    const raw_answer a =
+        raw_exchange(port, form_post("/_faults", orvo::detail::encode_form(fields)));
     if (status_of(a.bytes) != 200) throw std::runtime_error("/_faults refused: " + a.bytes);
     return body_of(a.bytes);
 }

@@ -112,8 +112,7 @@ bool standin_process::wait_for_output(std::string_view text, std::chrono::millis
 
 std::string standin_process::first_line() {
     if (!wait_for_output("\n"))
-        throw std::runtime_error("orvo-register wrote no first line; standard error: " +
-                                 err_text_);
+        throw std::runtime_error("orvo-register wrote no first line; standard error: " + err_text_);
     std::lock_guard lock(mutex_);
     return out_text_.substr(0, out_text_.find('\n'));
 }

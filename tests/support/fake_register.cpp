@@ -75,14 +75,15 @@ struct fake_register::impl {
     // the time ran out.
     bool wait(native_socket fd, short events, clock::time_point deadline) const {
         for (;;) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
             if (left.count() < 0) left = std::chrono::milliseconds{0};
             pollfd p[2] = {{stop.readable(), POLLIN, 0}, {fd, events, 0}};
-            int n = net::poll_sockets(p, fd != net::kNoSocket ? 2 : 1,
-                           deadline == clock::time_point::max()
-                               ? -1
-                               : static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
+            int n = net::poll_sockets(
+                p, fd != net::kNoSocket ? 2 : 1,
+                deadline == clock::time_point::max()
+                    ? -1
+                    : static_cast<int>(std::min<long long>(left.count(), 1 << 30)));
             if (n < 0 && net::interrupted(net::last_error())) continue;
             if (n <= 0) return false;
             if (p[0].revents) return false;
@@ -90,7 +91,9 @@ struct fake_register::impl {
         }
     }
 
-    bool wait(native_socket fd, short events) const { return wait(fd, events, clock::time_point::max()); }
+    bool wait(native_socket fd, short events) const {
+        return wait(fd, events, clock::time_point::max());
+    }
 
     void sleep(std::chrono::milliseconds d) const { wait(net::kNoSocket, 0, clock::now() + d); }
 
@@ -209,32 +212,22 @@ struct fake_register::impl {
             case action::kind::read_part:
                 if (!read_part(fd, a.limit)) return close_orderly(conn);
                 break;
-            case action::kind::send:
-                send_all(fd, a.bytes);
-                break;
+            case action::kind::send: send_all(fd, a.bytes); break;
             case action::kind::drip:
                 for (std::size_t i = 0; i < a.bytes.size() && !stopping(); ++i) {
                     if (i > 0) sleep(a.delay);
                     if (!send_all(fd, std::string_view(a.bytes).substr(i, 1))) break;
                 }
                 break;
-            case action::kind::pause:
-                sleep(a.delay);
-                break;
-            case action::kind::flood:
-                flood(fd, a);
-                break;
-            case action::kind::close:
-                close_orderly(conn);
-                return;
+            case action::kind::pause: sleep(a.delay); break;
+            case action::kind::flood: flood(fd, a); break;
+            case action::kind::close: close_orderly(conn); return;
             case action::kind::reset: {
                 net::reset_on_close(fd);
                 conn.reset();
                 return;
             }
-            case action::kind::hold:
-                drain(fd, clock::time_point::max());
-                break;
+            case action::kind::hold: drain(fd, clock::time_point::max()); break;
             }
         }
         close_orderly(conn);

@@ -30,8 +30,7 @@ struct seen_box {
     bool inside_screen = false;
 };
 
-inline bool shows_error_icon(error_box& box)
-{
+inline bool shows_error_icon(error_box& box) {
     auto* icon = box.findChild<QLabel*>("icon");
     const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
     const QPixmap expected = box.style()
@@ -40,15 +39,13 @@ inline bool shows_error_icon(error_box& box)
     return icon && icon->pixmap().toImage() == expected.toImage();
 }
 
-inline bool inside_screen(QWidget& box)
-{
+inline bool inside_screen(QWidget& box) {
     return box.screen()->availableGeometry().contains(box.frameGeometry());
 }
 
 class box_watcher : public QObject {
 public:
-    explicit box_watcher(std::function<void(error_box&)> look = {}) : look_(std::move(look))
-    {
+    explicit box_watcher(std::function<void(error_box&)> look = {}) : look_(std::move(look)) {
         timer_.setInterval(5);
         connect(&timer_, &QTimer::timeout, this, &box_watcher::poll);
         timer_.start();
@@ -57,11 +54,9 @@ public:
     const QList<seen_box>& boxes() const { return boxes_; }
 
 private:
-    void poll()
-    {
+    void poll() {
         auto* box = qobject_cast<error_box*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible() || looking_)
-            return;
+        if (!box || !box->isVisible() || looking_) return;
         auto* buttons = box->findChild<QDialogButtonBox*>("buttons");
         boxes_.append({box->windowTitle(), box->findChild<QTextEdit*>("message")->toPlainText(),
                        shows_error_icon(*box), buttons->standardButtons(),
@@ -94,8 +89,7 @@ struct seen_message_box {
 
 class message_box_watcher : public QObject {
 public:
-    message_box_watcher()
-    {
+    message_box_watcher() {
         timer_.setInterval(5);
         connect(&timer_, &QTimer::timeout, this, &message_box_watcher::poll);
         timer_.start();
@@ -104,11 +98,9 @@ public:
     const QList<seen_message_box>& boxes() const { return boxes_; }
 
 private:
-    void poll()
-    {
+    void poll() {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
+        if (!box || !box->isVisible()) return;
         boxes_.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
                        int(box->buttons().size()), box->parentWidget(), box->isModal()});
         box->button(QMessageBox::Ok)->click();

@@ -31,19 +31,16 @@ struct display_closer {
 };
 using display_handle = std::unique_ptr<Display, display_closer>;
 
-QString window_name(Display* display, Window window)
-{
+QString window_name(Display* display, Window window) {
     char* name = nullptr;
-    if (!XFetchName(display, window, &name) || !name)
-        return {};
+    if (!XFetchName(display, window, &name) || !name) return {};
     const QString text = QString::fromLocal8Bit(name);
     XFree(name);
     return text;
 }
 
 // The program's top-level window with this title, once it is mapped.
-Window find_window(Display* display, const QString& title)
-{
+Window find_window(Display* display, const QString& title) {
     Window root_back = 0;
     Window parent = 0;
     Window* children = nullptr;
@@ -57,13 +54,11 @@ Window find_window(Display* display, const QString& title)
             attributes.map_state == IsViewable && window_name(display, children[i]) == title)
             found = children[i];
     }
-    if (children)
-        XFree(children);
+    if (children) XFree(children);
     return found;
 }
 
-void send_key(Display* display, Window window, KeySym symbol, unsigned int state = 0)
-{
+void send_key(Display* display, Window window, KeySym symbol, unsigned int state = 0) {
     XEvent event{};
     event.xkey.display = display;
     event.xkey.window = window;
@@ -74,20 +69,17 @@ void send_key(Display* display, Window window, KeySym symbol, unsigned int state
     event.xkey.keycode = XKeysymToKeycode(display, symbol);
     for (const int type : {KeyPress, KeyRelease}) {
         event.xkey.type = type;
-        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask,
-                   &event);
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
     }
     XSync(display, False);
 }
 
-void type_text(Display* display, Window window, const QString& text)
-{
+void type_text(Display* display, Window window, const QString& text) {
     for (const QChar c : text)
         send_key(display, window, c == u'.' ? XK_period : XStringToKeysym(QString(c).toLatin1()));
 }
 
-void ask_to_close(Display* display, Window window)
-{
+void ask_to_close(Display* display, Window window) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = window;
@@ -102,20 +94,17 @@ void ask_to_close(Display* display, Window window)
 // A private X server on a display number of its own choosing.
 class private_x_server {
 public:
-    bool start(const QString& xvfb)
-    {
+    bool start(const QString& xvfb) {
         server_.setProgram(xvfb);
-        server_.setArguments({"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
+        server_.setArguments(
+            {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1024x768x24"});
         server_.start();
-        if (!server_.waitForStarted())
-            return false;
-        if (!QTest::qWaitFor([this] { return server_.canReadLine(); }, 10000))
-            return false;
+        if (!server_.waitForStarted()) return false;
+        if (!QTest::qWaitFor([this] { return server_.canReadLine(); }, 10000)) return false;
         display_ = ":" + QString::fromLatin1(server_.readLine()).trimmed();
         return display_.size() > 1;
     }
-    ~private_x_server()
-    {
+    ~private_x_server() {
         server_.terminate();
         server_.waitForFinished();
     }
@@ -135,11 +124,9 @@ private slots:
     void closing_during_request_ends_program();
 };
 
-void close_test::closing_during_request_ends_program()
-{
+void close_test::closing_during_request_ends_program() {
     const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-    if (xvfb.isEmpty())
-        QSKIP("Xvfb is not installed");
+    if (xvfb.isEmpty()) QSKIP("Xvfb is not installed");
     const QString program = qEnvironmentVariable("ORVO_CONSOLE");
     QVERIFY2(QFileInfo(program).isExecutable(), "ORVO_CONSOLE names no program");
 

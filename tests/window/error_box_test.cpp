@@ -18,24 +18,17 @@
 
 namespace {
 
-QString lines(int count, bool final_break = false)
-{
+QString lines(int count, bool final_break = false) {
     QStringList numbered;
-    for (int i = 1; i <= count; ++i)
-        numbered << QString("line %1").arg(i);
+    for (int i = 1; i <= count; ++i) numbered << QString("line %1").arg(i);
     return numbered.join('\n') + (final_break ? "\n" : "");
 }
 
-QString shown_text(error_box& box)
-{
-    return box.findChild<QTextEdit*>("message")->toPlainText();
-}
+QString shown_text(error_box& box) { return box.findChild<QTextEdit*>("message")->toPlainText(); }
 
-QPushButton* details_button(error_box& box)
-{
+QPushButton* details_button(error_box& box) {
     for (auto* button : box.findChildren<QPushButton*>())
-        if (button->text() == QStringLiteral(u"Show Details…"))
-            return button;
+        if (button->text() == QStringLiteral(u"Show Details…")) return button;
     return nullptr;
 }
 
@@ -56,16 +49,13 @@ private slots:
 };
 
 // Numbered lines from first to last, joined by line breaks.
-QString lines_from(int first, int last)
-{
+QString lines_from(int first, int last) {
     QStringList numbered;
-    for (int i = first; i <= last; ++i)
-        numbered << QString("line %1").arg(i);
+    for (int i = first; i <= last; ++i) numbered << QString("line %1").arg(i);
     return numbered.join('\n');
 }
 
-void error_box_test::shown_data()
-{
+void error_box_test::shown_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shown");
 
@@ -76,13 +66,11 @@ void error_box_test::shown_data()
     QTest::newRow("20 lines, each ended, whole") << lines(20, true) << lines(20, true);
     QTest::newRow("21 lines, each ended, cut")
         << lines(21, true) << lines(16) + u'…' + lines_from(17, 21) + "\n";
-    QTest::newRow("100 lines cut")
-        << lines(100) << lines(16) + u'…' + lines_from(96, 100) + ".";
-    QTest::newRow("CR LF is one break")
-        << lines(20).replace("\n", "\r\n") + "\r\n" << lines(20, true);
+    QTest::newRow("100 lines cut") << lines(100) << lines(16) + u'…' + lines_from(96, 100) + ".";
+    QTest::newRow("CR LF is one break") << lines(20).replace("\n", "\r\n") + "\r\n"
+                                        << lines(20, true);
     QTest::newRow("long last line: the end is its last 500 characters")
-        << lines(20) + "\n" + QString(600, 'z')
-        << lines(20) + u'…' + QString(499, 'z') + ".";
+        << lines(20) + "\n" + QString(600, 'z') << lines(20) + u'…' + QString(499, 'z') + ".";
     QTest::newRow("2,000 characters whole") << x.repeated(1999) + "." << x.repeated(1999) + ".";
     QTest::newRow("2,001 characters cut")
         << x.repeated(2000) + "." << x.repeated(1499) + u'…' + x.repeated(499) + ".";
@@ -99,11 +87,11 @@ void error_box_test::shown_data()
         << x.repeated(1500) + u'…' + y.repeated(498) + ".";
     QTest::newRow("many megabytes")
         << QString(8 << 20, 'y') << y.repeated(1499) + u'…' + y.repeated(499) + ".";
-    QTest::newRow("U+0000 whole") << "a" + nul + "b" << "a" + nul + "b.";
+    QTest::newRow("U+0000 whole") << "a" + nul + "b"
+                                  << "a" + nul + "b.";
 }
 
-void error_box_test::shown()
-{
+void error_box_test::shown() {
     QFETCH(QString, message);
     QFETCH(QString, shown);
     QCOMPARE(message_shown(message).text, shown);
@@ -112,28 +100,25 @@ void error_box_test::shown()
 }
 
 // A message too long to decode whole comes as its first and last characters.
-void error_box_test::shown_from_both_ends()
-{
+void error_box_test::shown_from_both_ends() {
     const QString head = "'" + QString(5000, 'h');
     const QString tail = QString(5000, 't') + "' is not a valid integer value";
-    QCOMPARE(message_shown(head, tail).text,
-             "'" + QString(1498, 'h') + u'…' + QString(469, 't') + "' is not a valid integer value.");
+    QCOMPARE(message_shown(head, tail).text, "'" + QString(1498, 'h') + u'…' + QString(469, 't') +
+                                                 "' is not a valid integer value.");
     QVERIFY(message_shown(head, tail).cut);
 }
 
-void error_box_test::fits_and_details_data()
-{
+void error_box_test::fits_and_details_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("short_lines");  // each fits a line of the box
-    QTest::newRow("1 MB in lines") << QString("<p>a line of an error page</p>\n").repeated(34'000)
-                                   << true;
+    QTest::newRow("1 MB in lines")
+        << QString("<p>a line of an error page</p>\n").repeated(34'000) << true;
     QTest::newRow("one word of 1 MB") << QString(1'000'000, 'w') << false;
     QTest::newRow("CR LF and lone CR kept") << lines(30).replace("\n", "\r\n") + "\r" + "x" << true;
     QTest::newRow("U+0000 in a long message") << QString(3000, 'z') + nul + "end" << false;
 }
 
-void error_box_test::fits_and_details()
-{
+void error_box_test::fits_and_details() {
     QFETCH(QString, message);
     QFETCH(bool, short_lines);
     QWidget owner;
@@ -169,8 +154,7 @@ void error_box_test::fits_and_details()
     QCOMPARE(toggle->text(), QStringLiteral(u"Show Details…"));
 }
 
-void error_box_test::copies_whole()
-{
+void error_box_test::copies_whole() {
     const QString message = lines(30).replace("\n", "\r\n") + "\r\n" + nul + "last";
     QWidget owner;
     owner.show();

@@ -22,70 +22,52 @@ constexpr qsizetype search = cut_search_length;
 
 const QString pair = QStringLiteral(u"\U0001F600");  // one character, two UTF-16 units
 
-QString letters(qsizetype count)
-{
+QString letters(qsizetype count) {
     const QString cycle = QStringLiteral(u"абвгдеёжзийклмнопрстуфхцчшщъыьэюяabcdefghij");
     QString out;
     out.reserve(count);
-    while (out.size() < count)
-        out += cycle.left(count - out.size());
+    while (out.size() < count) out += cycle.left(count - out.size());
     return out;
 }
 
 // A long line of compact JSON, Cyrillic and ASCII mixed.
-QString json_line(qsizetype at_least)
-{
+QString json_line(qsizetype at_least) {
     const QString record = QStringLiteral(u"{\"name\":\"Хлеб ржаной, 500 г\",\"price\":4500}");
     QString out = "[";
-    while (out.size() < at_least)
-        out += record + ",";
+    while (out.size() < at_least) out += record + ",";
     return out + record + "]";
 }
 
-QString pairs(qsizetype count)
-{
-    return pair.repeated(count);
-}
+QString pairs(qsizetype count) { return pair.repeated(count); }
 
 // The text a box holds, through the clipboard as the user copies it.
-QString copied_by_keys(exact_text_edit& box)
-{
+QString copied_by_keys(exact_text_edit& box) {
     QApplication::clipboard()->clear();
     QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
     return QApplication::clipboard()->text();
 }
 
-QString copied_by_menu(exact_text_edit& box)
-{
+QString copied_by_menu(exact_text_edit& box) {
     QApplication::clipboard()->clear();
     const std::unique_ptr<QMenu> menu(box.createStandardContextMenu());
     for (QAction* action : menu->actions())
-        if (action->objectName() == "edit-copy")
-            action->trigger();
+        if (action->objectName() == "edit-copy") action->trigger();
     return QApplication::clipboard()->text();
 }
 
-void select(exact_text_edit& box, int from, int to)
-{
+void select(exact_text_edit& box, int from, int to) {
     QTextCursor cursor(box.document());
     cursor.setPosition(from);
     cursor.setPosition(to, QTextCursor::KeepAnchor);
     box.setTextCursor(cursor);
 }
 
-void put_caret(exact_text_edit& box, int at)
-{
-    select(box, at, at);
-}
+void put_caret(exact_text_edit& box, int at) { select(box, at, at); }
 
 // The position of the start of the first block that begins at a cut.
-int first_cut(const exact_text_edit& box)
-{
-    return box.document()->firstBlock().next().position();
-}
+int first_cut(const exact_text_edit& box) { return box.document()->firstBlock().next().position(); }
 
-int first_block_length(const exact_text_edit& box)
-{
+int first_block_length(const exact_text_edit& box) {
     return box.document()->firstBlock().length() - 1;
 }
 
@@ -118,8 +100,7 @@ private:
     std::unique_ptr<exact_text_edit> box_;
 };
 
-exact_text_edit* exact_text_test::shown_box(const QString& text)
-{
+exact_text_edit* exact_text_test::shown_box(const QString& text) {
     box_ = std::make_unique<exact_text_edit>();
     box_->resize(300, 80);
     box_->show();
@@ -130,8 +111,7 @@ exact_text_edit* exact_text_test::shown_box(const QString& text)
 namespace {
 
 // Texts every reading, copying and showing is tried with.
-void add_texts()
-{
+void add_texts() {
     QTest::addColumn<QString>("text");
     const QString line = json_line(3 * n + 17);
     QTest::newRow("empty") << QString();
@@ -139,9 +119,8 @@ void add_texts()
     QTest::newRow("one long line") << line;
     QTest::newRow("long lines, CR LF") << line + "\r\n" + line + "\r\n";
     QTest::newRow("long lines, LF") << line + "\n" + line + "\n" + line;
-    QTest::newRow("every break once")
-        << "a\rb\nc\r\nd" + QString(QChar::ParagraphSeparator) + "e" + QChar(0xFDD0) + "f" +
-               QChar(0xFDD1) + "g";
+    QTest::newRow("every break once") << "a\rb\nc\r\nd" + QString(QChar::ParagraphSeparator) + "e" +
+                                             QChar(0xFDD0) + "f" + QChar(0xFDD1) + "g";
     QTest::newRow("kept as characters")
         << QStringLiteral(u"a\u2028b\u00A0c\td") + QChar(u'\0') + "e";
     QTest::newRow("only breaks") << QStringLiteral("\r\n\n\r\r\n");
@@ -153,16 +132,14 @@ void add_texts()
 
 }  // namespace
 
-void exact_text_test::round_trip()
-{
+void exact_text_test::round_trip() {
     QFETCH(QString, text);
     exact_text_edit* box = shown_box(text);
     QCOMPARE(box->text(), text);
     QVERIFY(box->has_text(text));
     QVERIFY(!box->has_text(text + "x"));
     QVERIFY(!box->has_text("x" + text));
-    if (!text.isEmpty())
-        QVERIFY(!box->has_text(text.chopped(1)));
+    if (!text.isEmpty()) QVERIFY(!box->has_text(text.chopped(1)));
     for (QTextBlock block = box->document()->firstBlock(); block.isValid(); block = block.next()) {
         QVERIFY(block.length() - 1 <= n);
         const QString inside = block.text();
@@ -173,8 +150,7 @@ void exact_text_test::round_trip()
     }
 }
 
-void exact_text_test::copied_whole()
-{
+void exact_text_test::copied_whole() {
     QFETCH(QString, text);
     exact_text_edit* box = shown_box(text);
     box->selectAll();
@@ -182,8 +158,7 @@ void exact_text_test::copied_whole()
     QCOMPARE(copied_by_menu(*box), text);
 }
 
-void exact_text_test::response_equal_rule()
-{
+void exact_text_test::response_equal_rule() {
     QFETCH(QString, text);
     exact_text_edit* box = shown_box(QString());
     show_response(*box, text.toStdU16String());
@@ -198,15 +173,13 @@ void exact_text_test::response_equal_rule()
     // Any other text replaces it, line ends included.
     QString other = text;
     other.replace("\r\n", "\n");
-    if (other == text)
-        other += "\r\n";
+    if (other == text) other += "\r\n";
     show_response(*box, other.toStdU16String());
     QCOMPARE(box->text(), other);
     QVERIFY(!box->textCursor().hasSelection());
 }
 
-void exact_text_test::cut_lengths_data()
-{
+void exact_text_test::cut_lengths_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("blocks");
     QTest::addColumn<int>("first");
@@ -216,8 +189,7 @@ void exact_text_test::cut_lengths_data()
     QTest::newRow("two full pieces") << letters(2 * n) << 2 << int(n);
     QTest::newRow("two and one over") << letters(2 * n + 1) << 3 << int(n);
     QTest::newRow("line break does not count") << letters(n) + "\r\n" + letters(n) << 2 << int(n);
-    QTest::newRow("comma last in reach")
-        << letters(n - 1) + "," + letters(10) << 2 << int(n);
+    QTest::newRow("comma last in reach") << letters(n - 1) + "," + letters(10) << 2 << int(n);
     QTest::newRow("comma first in reach")
         << letters(n - search) + "," + letters(search + 10) << 2 << int(n - search + 1);
     QTest::newRow("comma out of reach")
@@ -228,16 +200,14 @@ void exact_text_test::cut_lengths_data()
         << letters(n - search - 1) + " " + letters(search + 10) << 2 << int(n);
     QTest::newRow("last of two commas in reach")
         << letters(n - 10) + "," + letters(5) + "," + letters(20) << 2 << int(n - 3);
-    QTest::newRow("comma beyond a full piece")
-        << letters(n) + "," + letters(10) << 2 << int(n);
+    QTest::newRow("comma beyond a full piece") << letters(n) + "," + letters(10) << 2 << int(n);
     QTest::newRow("pair across the cut") << letters(n - 1) + pair + "a" << 2 << int(n - 1);
     QTest::newRow("pair ending at the cut") << letters(n - 2) + pair + "a" << 2 << int(n);
     QTest::newRow("pair starting at the cut") << letters(n) + pair << 2 << int(n);
     QTest::newRow("pair filling the piece") << letters(n - 2) + pair << 1 << int(n);
 }
 
-void exact_text_test::cut_lengths()
-{
+void exact_text_test::cut_lengths() {
     QFETCH(QString, text);
     QFETCH(int, blocks);
     QFETCH(int, first);
@@ -247,8 +217,7 @@ void exact_text_test::cut_lengths()
     QCOMPARE(box->text(), text);
 }
 
-void exact_text_test::selection_across_cut_copied()
-{
+void exact_text_test::selection_across_cut_copied() {
     const QString text = letters(n + 100) + "\r\n" + letters(10);
     exact_text_edit* box = shown_box(text);
     const int cut = first_cut(*box);
@@ -262,8 +231,7 @@ void exact_text_test::selection_across_cut_copied()
     QCOMPARE(copied_by_menu(*box), text.mid(n + 98, 5));
 }
 
-void exact_text_test::edits_across_cut_data()
-{
+void exact_text_test::edits_across_cut_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("result");
 
@@ -281,8 +249,7 @@ void exact_text_test::edits_across_cut_data()
     QTest::newRow("Enter, then Backspace") << "enter backspace" << a + b;
 }
 
-void exact_text_test::edits_across_cut()
-{
+void exact_text_test::edits_across_cut() {
     QFETCH(QString, edit);
     QFETCH(QString, result);
     const QString text = letters(n) + QStringLiteral(u"Жb") + letters(n / 2);
@@ -326,24 +293,20 @@ void exact_text_test::edits_across_cut()
     QCOMPARE(box->text(), result);
 
     // Undo gives the text back exactly, cut and all; redo the edit.
-    while (box->document()->isUndoAvailable())
-        box->undo();
+    while (box->document()->isUndoAvailable()) box->undo();
     QCOMPARE(box->text(), text);
-    while (box->document()->isRedoAvailable())
-        box->redo();
+    while (box->document()->isRedoAvailable()) box->redo();
     QCOMPARE(box->text(), result);
 }
 
-void exact_text_test::deletion_keeps_the_break_before_it_data()
-{
+void exact_text_test::deletion_keeps_the_break_before_it_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<QString>("result");
 
     // Document positions: each block separator counts one.
-    QTest::newRow("a line and its LF, after CR LF")
-        << "x\r\nline\nend" << 2 << 7 << "x\r\nend";
+    QTest::newRow("a line and its LF, after CR LF") << "x\r\nline\nend" << 2 << 7 << "x\r\nend";
     QTest::newRow("a CR LF itself") << "x\r\nend" << 1 << 2 << "xend";
     QTest::newRow("an empty line's LF, after CR LF") << "x\r\n\nend" << 2 << 3 << "x\r\nend";
     QTest::newRow("an empty line's CR LF, after LF") << "x\n\r\nend" << 2 << 3 << "x\nend";
@@ -353,8 +316,7 @@ void exact_text_test::deletion_keeps_the_break_before_it_data()
         << "x\n" + letters(n + 3) << 2 << int(n + 3) << "x\n" + letters(n + 3).mid(n);
 }
 
-void exact_text_test::deletion_keeps_the_break_before_it()
-{
+void exact_text_test::deletion_keeps_the_break_before_it() {
     QFETCH(QString, text);
     QFETCH(int, from);
     QFETCH(int, to);
@@ -368,8 +330,7 @@ void exact_text_test::deletion_keeps_the_break_before_it()
     QCOMPARE(box->text(), text);
 }
 
-void exact_text_test::paste_keeps_its_breaks()
-{
+void exact_text_test::paste_keeps_its_breaks() {
     const QString text = letters(n) + letters(10);
     exact_text_edit* box = shown_box(text);
     box->setFocus();
@@ -383,8 +344,7 @@ void exact_text_test::paste_keeps_its_breaks()
     QCOMPARE(box->text(), text);
 }
 
-void exact_text_test::read_only_copies_exactly()
-{
+void exact_text_test::read_only_copies_exactly() {
     const QString text = json_line(2 * n) + "\r\n" + json_line(n) + "\n";
     exact_text_edit* box = shown_box(text);
     box->setReadOnly(true);

@@ -73,8 +73,7 @@ const control_row controls[] = {
 // Controls of a class derived from the designed kind.
 const QStringList promoted = {"response"};
 
-QString text_of_control(QWidget* w)
-{
+QString text_of_control(QWidget* w) {
     if (auto* label = qobject_cast<QLabel*>(w)) return label->text();
     if (auto* button = qobject_cast<QPushButton*>(w)) return button->text();
     if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text();
@@ -83,13 +82,11 @@ QString text_of_control(QWidget* w)
 }
 
 // What the box holds, no-break spaces included.
-QString held_text(const QPlainTextEdit& box)
-{
+QString held_text(const QPlainTextEdit& box) {
     return box.document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
 }
 
-double expected_scale()
-{
+double expected_scale() {
     bool ok = false;
     const double scale = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
     return ok ? scale : 1.0;
@@ -128,8 +125,7 @@ private slots:
     void frames();
 };
 
-void form_test::window()
-{
+void form_test::window() {
     TForm1 form;
     QVERIFY(show_active(form));
     QCOMPARE(form.objectName(), QString("Form1"));
@@ -150,8 +146,7 @@ void form_test::window()
     QCOMPARE(created, designed);
 }
 
-void form_test::design_data()
-{
+void form_test::design_data() {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QRect>("rect");
     QTest::addColumn<QString>("text");
@@ -159,8 +154,7 @@ void form_test::design_data()
         QTest::newRow(row.name) << QString(row.kind) << row.rect << QString(row.text);
 }
 
-void form_test::design()
-{
+void form_test::design() {
     QFETCH(QString, kind);
     QFETCH(QRect, rect);
     QFETCH(QString, text);
@@ -186,8 +180,7 @@ void form_test::design()
     }
 }
 
-void form_test::captions_fit()
-{
+void form_test::captions_fit() {
     TForm1 form;
     QVERIFY(show_active(form));
     for (QLabel* label : form.findChildren<QLabel*>()) {
@@ -205,20 +198,23 @@ void form_test::captions_fit()
     }
 }
 
-void form_test::tab_order()
-{
+void form_test::tab_order() {
     TForm1 form;
     QVERIFY(show_active(form));
     QCOMPARE(QApplication::focusWidget(), control(form, "orvo_ip"));
     for (const char* name : {"orvo_api_key", "shift_no", "transaction_no"})
         control<QLineEdit>(form, name)->setText("9");
 
-    const QStringList order = {
-        "orvo_port", "orvo_api_key", "check_state_button", "get_catalogs_button",
-        "get_items_button", "get_taxes_button", "get_shifts_button", "get_cashiers_button",
-        "shift_no", "get_cheques_button", "get_sales_button", "transaction_no",
-        "get_cheque_button", "sale_cost", "sale_income_cash", "sale_string_to_print",
-        "sale_button", "orvo_ip", "orvo_port"};
+    const QStringList order = {"orvo_port",          "orvo_api_key",
+                               "check_state_button", "get_catalogs_button",
+                               "get_items_button",   "get_taxes_button",
+                               "get_shifts_button",  "get_cashiers_button",
+                               "shift_no",           "get_cheques_button",
+                               "get_sales_button",   "transaction_no",
+                               "get_cheque_button",  "sale_cost",
+                               "sale_income_cash",   "sale_string_to_print",
+                               "sale_button",        "orvo_ip",
+                               "orvo_port"};
     for (const QString& expected : order) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* focus = QApplication::focusWidget();
@@ -234,8 +230,7 @@ void form_test::tab_order()
              QString("test\n"));
 }
 
-void form_test::editing()
-{
+void form_test::editing() {
     TForm1 form;
     QVERIFY(show_active(form));
     auto* response = control<QPlainTextEdit>(form, "response");
@@ -263,8 +258,7 @@ void form_test::editing()
     }
 }
 
-void form_test::buttons_send_their_requests_data()
-{
+void form_test::buttons_send_their_requests_data() {
     QTest::addColumn<QString>("button");
     QTest::addColumn<bool>("initial_texts");
     QTest::addColumn<QByteArray>("line");
@@ -277,11 +271,9 @@ void form_test::buttons_send_their_requests_data()
                               << QByteArray("POST /dump/table/catalog HTTP/1.0")
                               << QByteArray("key=K7");
     QTest::newRow("items") << "get_items_button" << false
-                           << QByteArray("POST /dump/table/items HTTP/1.0")
-                           << QByteArray("key=K7");
+                           << QByteArray("POST /dump/table/items HTTP/1.0") << QByteArray("key=K7");
     QTest::newRow("taxes") << "get_taxes_button" << false
-                           << QByteArray("POST /dump/table/taxes HTTP/1.0")
-                           << QByteArray("key=K7");
+                           << QByteArray("POST /dump/table/taxes HTTP/1.0") << QByteArray("key=K7");
     QTest::newRow("shifts") << "get_shifts_button" << false
                             << QByteArray("POST /dump/table/shifts HTTP/1.0")
                             << QByteArray("key=K7");
@@ -305,8 +297,7 @@ void form_test::buttons_send_their_requests_data()
         << QByteArray("sale=+12+&cash=150&print=a%0D%0Ab&key=K7");
 }
 
-void form_test::buttons_send_their_requests()
-{
+void form_test::buttons_send_their_requests() {
     QFETCH(QString, button);
     QFETCH(bool, initial_texts);
     QFETCH(QByteArray, line);
@@ -341,8 +332,7 @@ void form_test::buttons_send_their_requests()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-void form_test::keys_data()
-{
+void form_test::keys_data() {
     QTest::addColumn<QString>("widget");
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("requests");
@@ -351,18 +341,16 @@ void form_test::keys_data()
     QTest::newRow("keypad Enter on a button") << "get_shifts_button" << int(Qt::Key_Enter) << 1;
     QTest::newRow("Space on a button") << "sale_button" << int(Qt::Key_Space) << 1;
     QTest::newRow("Esc on a button") << "check_state_button" << int(Qt::Key_Escape) << 0;
-    for (const char* edit : {"orvo_ip", "orvo_port", "orvo_api_key", "shift_no",
-                             "transaction_no", "sale_cost", "sale_income_cash"}) {
+    for (const char* edit : {"orvo_ip", "orvo_port", "orvo_api_key", "shift_no", "transaction_no",
+                             "sale_cost", "sale_income_cash"}) {
         QTest::addRow("Return in %s", edit) << edit << int(Qt::Key_Return) << 0;
         QTest::addRow("Esc in %s", edit) << edit << int(Qt::Key_Escape) << 0;
     }
     QTest::newRow("keypad Enter in a one-line edit") << "sale_cost" << int(Qt::Key_Enter) << 0;
-    QTest::newRow("Return in the print text") << "sale_string_to_print" << int(Qt::Key_Return)
-                                              << 0;
+    QTest::newRow("Return in the print text") << "sale_string_to_print" << int(Qt::Key_Return) << 0;
 }
 
-void form_test::keys()
-{
+void form_test::keys() {
     QFETCH(QString, widget);
     QFETCH(int, key);
     QFETCH(int, requests);
@@ -383,8 +371,7 @@ void form_test::keys()
     QCOMPARE(boxes.boxes().size(), 0);
 }
 
-void form_test::answers_shown_data()
-{
+void form_test::answers_shown_data() {
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<int>("lines");
@@ -397,15 +384,14 @@ void form_test::answers_shown_data()
         << QString("one\ntwo\nthree\nfour") << 4;
     // Whole at exactly their length: one byte less is a failure, below.
     QTest::newRow("Content-Length body whole")
-        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello") << QString("hello")
-        << 1;
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhello") << QString("hello") << 1;
     QTest::newRow("chunked body whole")
-        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
+        << QByteArray(
+               "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
         << QString("hello") << 1;
 }
 
-void form_test::answers_shown()
-{
+void form_test::answers_shown() {
     QFETCH(QByteArray, answer);
     QFETCH(QString, shown);
     QFETCH(int, lines);
@@ -425,28 +411,27 @@ void form_test::answers_shown()
     QCOMPARE(response->blockCount(), lines);
 }
 
-void form_test::failures_data()
-{
+void form_test::failures_data() {
     QTest::addColumn<bool>("closed_port");
     QTest::addColumn<QByteArray>("answer");
     QTest::addColumn<QString>("message");
 
     QTest::newRow("closed port") << true << QByteArray()
                                  << QString("Socket Error # 10061\nConnection refused.");
-    QTest::newRow("400 abc")
-        << false << QByteArray::fromStdString(http_answer("HTTP/1.1 400 Bad Request", "abc"))
-        << QString("'abc' is not a valid integer value.");
-    QTest::newRow("400 markup")
-        << false
-        << QByteArray::fromStdString(http_answer("HTTP/1.1 400 Bad Request", "<b>-7</b>"))
-        << QString("'<b>-7</b>' is not a valid integer value.");
+    QTest::newRow("400 abc") << false
+                             << QByteArray::fromStdString(
+                                    http_answer("HTTP/1.1 400 Bad Request", "abc"))
+                             << QString("'abc' is not a valid integer value.");
+    QTest::newRow("400 markup") << false
+                                << QByteArray::fromStdString(
+                                       http_answer("HTTP/1.1 400 Bad Request", "<b>-7</b>"))
+                                << QString("'<b>-7</b>' is not a valid integer value.");
     // A body one byte short of its framing is a broken answer.
     QTest::newRow("Content-Length one byte short")
         << false << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhell")
         << QString("Connection Closed Gracefully.");
     QTest::newRow("chunk one byte short")
-        << false
-        << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhell")
+        << false << QByteArray("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhell")
         << QString("Connection Closed Gracefully.");
     const std::string with_nul("a\0b", 3);
     QTest::newRow("400 holding U+0000")
@@ -454,8 +439,7 @@ void form_test::failures_data()
         << QString("'a") + QChar(0) + QString("b' is not a valid integer value.");
 }
 
-void form_test::failures()
-{
+void form_test::failures() {
     QFETCH(bool, closed_port);
     QFETCH(QByteArray, answer);
     QFETCH(QString, message);
@@ -503,8 +487,7 @@ void form_test::failures()
     QCOMPARE(response->toPlainText(), QString("after"));
 }
 
-void form_test::long_failure_fits()
-{
+void form_test::long_failure_fits() {
     // An HTML error page of 1 MB in lines, quoted whole by the error.
     QByteArray page;
     for (int line = 0; page.size() < 1'000'000; ++line)
@@ -522,10 +505,8 @@ void form_test::long_failure_fits()
     box_watcher boxes([&](error_box& box) {
         QPushButton* toggle = nullptr;
         for (auto* b : box.findChildren<QPushButton*>())
-            if (b->text() == QStringLiteral(u"Show Details…"))
-                toggle = b;
-        if (!toggle)
-            return;
+            if (b->text() == QStringLiteral(u"Show Details…")) toggle = b;
+        if (!toggle) return;
         toggle->click();
         if (auto* view = box.findChild<exact_text_edit*>("details"); view && view->isVisible())
             details = view->text();
@@ -551,23 +532,23 @@ void form_test::long_failure_fits()
     QVERIFY(copied.contains(whole));
 }
 
-void form_test::repeated_answer_data()
-{
+void form_test::repeated_answer_data() {
     QTest::addColumn<QByteArray>("first");
     QTest::addColumn<QByteArray>("second");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("untouched");
 
     // Latin-1 bodies: CR LF and no-break spaces are what the box normalises.
-    const QByteArray latin = "a\r\n\xA0\xA0" "b\r\n";
+    const QByteArray latin =
+        "a\r\n\xA0\xA0"
+        "b\r\n";
     QTest::newRow("same answer") << latin << latin << QString() << true;
     QTest::newRow("same answer after an edit") << latin << latin << QString("Z") << false;
-    QTest::newRow("only line ends differ") << QByteArray("a\r\nb") << QByteArray("a\nb")
-                                           << QString() << false;
+    QTest::newRow("only line ends differ")
+        << QByteArray("a\r\nb") << QByteArray("a\nb") << QString() << false;
 }
 
-void form_test::repeated_answer()
-{
+void form_test::repeated_answer() {
     QFETCH(QByteArray, first);
     QFETCH(QByteArray, second);
     QFETCH(QString, typed);
@@ -585,8 +566,7 @@ void form_test::repeated_answer()
     QTest::mouseClick(button, Qt::LeftButton);
     QVERIFY(request_ended());
     QCOMPARE(held_text(*response), QString::fromLatin1(first).replace("\r\n", "\n"));
-    if (!typed.isEmpty())
-        QTest::keyClicks(response, typed);
+    if (!typed.isEmpty()) QTest::keyClicks(response, typed);
     QTextCursor selection(response->document());
     selection.setPosition(1);
     selection.setPosition(3, QTextCursor::KeepAnchor);
@@ -602,8 +582,7 @@ void form_test::repeated_answer()
     QCOMPARE(response->textCursor().hasSelection(), untouched);
 }
 
-void form_test::sale_print_width_data()
-{
+void form_test::sale_print_width_data() {
     QTest::addColumn<int>("length");
     QTest::addColumn<QList<int>>("lines");
     QTest::newRow("32: one line") << 32 << QList<int>{32};
@@ -611,8 +590,7 @@ void form_test::sale_print_width_data()
     QTest::newRow("70: three lines") << 70 << QList<int>{32, 32, 6};
 }
 
-void form_test::sale_print_width()
-{
+void form_test::sale_print_width() {
     QFETCH(int, length);
     QFETCH(QList<int>, lines);
 
@@ -622,8 +600,7 @@ void form_test::sale_print_width()
     aim_at(form, reg);
     // Digits in turn, so that a line cut one off shows.
     QString print;
-    for (int i = 0; i < length; ++i)
-        print += QChar(u'0' + i % 10);
+    for (int i = 0; i < length; ++i) print += QChar(u'0' + i % 10);
     control<QPlainTextEdit>(form, "sale_string_to_print")->setPlainText(print);
 
     QTest::mouseClick(control(form, "sale_button"), Qt::LeftButton);
@@ -639,16 +616,14 @@ void form_test::sale_print_width()
              "sale=123&cash=150&print=" + wrapped.join("%0D%0A").toLatin1() + "&key=");
 }
 
-void form_test::pasted_text_whole_data()
-{
+void form_test::pasted_text_whole_data() {
     QTest::addColumn<QString>("edit");
     for (const char* edit : {"orvo_ip", "orvo_port", "orvo_api_key", "shift_no", "transaction_no",
                              "sale_cost", "sale_income_cash"})
         QTest::newRow(edit) << edit;
 }
 
-void form_test::pasted_text_whole()
-{
+void form_test::pasted_text_whole() {
     QFETCH(QString, edit);
     fake_register reg;
     TForm1 form;
@@ -670,26 +645,41 @@ void form_test::pasted_text_whole()
     }
 }
 
-void form_test::accessible_names_data()
-{
+void form_test::accessible_names_data() {
     QTest::addColumn<QString>("edit");
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("name");
     // The caption without its colon: a screen reader adds the control's kind.
-    QTest::newRow("orvo_ip") << "orvo_ip" << "Label2" << "Orvo ip";
-    QTest::newRow("orvo_port") << "orvo_port" << "Label3" << "Orvo port";
-    QTest::newRow("orvo_api_key") << "orvo_api_key" << "Label4" << "Orvo api key";
-    QTest::newRow("sale_cost") << "sale_cost" << "Label5" << "Cost";
-    QTest::newRow("sale_income_cash") << "sale_income_cash" << "Label6" << "Income cash";
-    QTest::newRow("sale_string_to_print") << "sale_string_to_print" << "Label7"
+    QTest::newRow("orvo_ip") << "orvo_ip"
+                             << "Label2"
+                             << "Orvo ip";
+    QTest::newRow("orvo_port") << "orvo_port"
+                               << "Label3"
+                               << "Orvo port";
+    QTest::newRow("orvo_api_key") << "orvo_api_key"
+                                  << "Label4"
+                                  << "Orvo api key";
+    QTest::newRow("sale_cost") << "sale_cost"
+                               << "Label5"
+                               << "Cost";
+    QTest::newRow("sale_income_cash") << "sale_income_cash"
+                                      << "Label6"
+                                      << "Income cash";
+    QTest::newRow("sale_string_to_print") << "sale_string_to_print"
+                                          << "Label7"
                                           << "String to print";
-    QTest::newRow("shift_no") << "shift_no" << "Label8" << "Shift No";
-    QTest::newRow("transaction_no") << "transaction_no" << "Label9" << "Transaction api key";
-    QTest::newRow("response") << "response" << "Label1" << "Response";
+    QTest::newRow("shift_no") << "shift_no"
+                              << "Label8"
+                              << "Shift No";
+    QTest::newRow("transaction_no") << "transaction_no"
+                                    << "Label9"
+                                    << "Transaction api key";
+    QTest::newRow("response") << "response"
+                              << "Label1"
+                              << "Response";
 }
 
-void form_test::accessible_names()
-{
+void form_test::accessible_names() {
     QFETCH(QString, edit);
     QFETCH(QString, label);
     QFETCH(QString, name);
@@ -709,17 +699,14 @@ void form_test::accessible_names()
     QVERIFY(labelled);
 }
 
-void form_test::icon()
-{
+void form_test::icon() {
     // No theme here knows the console, so this is the icon built in.
     const QIcon icon = console_icon();
     QVERIFY(!icon.isNull());
-    for (const int size : {16, 48, 256})
-        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    for (const int size : {16, 48, 256}) QVERIFY(icon.availableSizes().contains(QSize(size, size)));
 }
 
-void form_test::frames()
-{
+void form_test::frames() {
     TForm1 form;
     QVERIFY(show_active(form));
     const QImage picture = form.grab().toImage();
@@ -730,12 +717,11 @@ void form_test::frames()
         const QColor base = box->palette().color(QPalette::Base);
         // Each side's outermost row of logical pixels holds a pixel that is
         // neither the window's face nor the box's inside: the frame line.
-        const QRectF outer(QPointF(box->geometry().topLeft()) * scale,
-                           QSizeF(box->size()) * scale);
+        const QRectF outer(QPointF(box->geometry().topLeft()) * scale, QSizeF(box->size()) * scale);
         const auto band_has_line = [&](QRectF band) {
-            const QRect pixels(QPoint(int(std::floor(band.left())), int(std::floor(band.top()))),
-                               QPoint(int(std::ceil(band.right())) - 1,
-                                      int(std::ceil(band.bottom())) - 1));
+            const QRect pixels(
+                QPoint(int(std::floor(band.left())), int(std::floor(band.top()))),
+                QPoint(int(std::ceil(band.right())) - 1, int(std::ceil(band.bottom())) - 1));
             const int mid_x = pixels.center().x();
             const int mid_y = pixels.center().y();
             for (int y = pixels.top(); y <= pixels.bottom(); ++y)

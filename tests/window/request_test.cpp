@@ -34,39 +34,55 @@ using orvo::test::http_answer;
 
 namespace {
 
-const QStringList designed_children = {
-    "Label2", "Label3", "Label4", "Label5", "Label6", "Label7", "Label8", "Label9", "Label1",
-    "check_state_button", "orvo_ip", "orvo_port", "orvo_api_key", "get_catalogs_button",
-    "get_items_button", "sale_button", "sale_cost", "sale_income_cash", "sale_string_to_print",
-    "get_taxes_button", "get_cashiers_button", "get_shifts_button", "get_cheques_button",
-    "get_sales_button", "get_cheque_button", "shift_no", "transaction_no", "response"};
+const QStringList designed_children = {"Label2",
+                                       "Label3",
+                                       "Label4",
+                                       "Label5",
+                                       "Label6",
+                                       "Label7",
+                                       "Label8",
+                                       "Label9",
+                                       "Label1",
+                                       "check_state_button",
+                                       "orvo_ip",
+                                       "orvo_port",
+                                       "orvo_api_key",
+                                       "get_catalogs_button",
+                                       "get_items_button",
+                                       "sale_button",
+                                       "sale_cost",
+                                       "sale_income_cash",
+                                       "sale_string_to_print",
+                                       "get_taxes_button",
+                                       "get_cashiers_button",
+                                       "get_shifts_button",
+                                       "get_cheques_button",
+                                       "get_sales_button",
+                                       "get_cheque_button",
+                                       "shift_no",
+                                       "transaction_no",
+                                       "response"};
 
-QStringList widget_children(const QWidget& form)
-{
+QStringList widget_children(const QWidget& form) {
     QStringList names;
     for (QObject* child : form.children())
-        if (child->isWidgetType())
-            names << child->objectName();
+        if (child->isWidgetType()) names << child->objectName();
     return names;
 }
 
-QWidget* waiting_panel_of(QWidget& form)
-{
+QWidget* waiting_panel_of(QWidget& form) {
     return control(form, "response")->findChild<QWidget*>("waiting");
 }
 
 // Every text the waiting panel shows, in reading order.
-QStringList panel_texts(QWidget& form)
-{
+QStringList panel_texts(QWidget& form) {
     QStringList texts;
     if (QWidget* panel = waiting_panel_of(form))
-        for (auto* label : panel->findChildren<QLabel*>())
-            texts << label->text();
+        for (auto* label : panel->findChildren<QLabel*>()) texts << label->text();
     return texts;
 }
 
-bool panel_shows(QWidget& form, const QString& text)
-{
+bool panel_shows(QWidget& form, const QString& text) {
     return QTest::qWaitFor([&] { return panel_texts(form).contains(text); }, 10000);
 }
 
@@ -77,10 +93,8 @@ public:
     int paints = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
         return false;
     }
 };
@@ -103,8 +117,7 @@ private slots:
     void sale_cancelled();
 };
 
-void request_test::window_lives_while_register_is_silent()
-{
+void request_test::window_lives_while_register_is_silent() {
     fake_register reg;
     reg.script({action::read_request(), action::hold()});
     TForm1 form;
@@ -129,34 +142,30 @@ void request_test::window_lives_while_register_is_silent()
     QVERIFY(request_ended());
 }
 
-void request_test::escape_cancels_data()
-{
+void request_test::escape_cancels_data() {
     QTest::addColumn<bool>("unanswered");
     QTest::addColumn<std::vector<action>>("script");
     QTest::addColumn<QString>("shown");  // the panel's line that marks the phase
     QTest::addColumn<bool>("read");      // the register read the request
 
-    QTest::newRow("connecting") << true << std::vector<action>{} << QString("Connecting…")
-                                << false;
-    QTest::newRow("request not read")
-        << false << std::vector<action>{action::hold()} << QString("Request sent, no answer yet")
-        << false;
+    QTest::newRow("connecting") << true << std::vector<action>{} << QString("Connecting…") << false;
+    QTest::newRow("request not read") << false << std::vector<action>{action::hold()}
+                                      << QString("Request sent, no answer yet") << false;
     QTest::newRow("request read, no answer")
         << false << std::vector<action>{action::read_request(), action::hold()} << QString()
         << true;
-    QTest::newRow("in the head")
-        << false
-        << std::vector<action>{action::read_request(), action::send("HTTP/1.1 200 OK\r\nContent-"),
-                               action::hold()}
-        << QString() << true;
-    QTest::newRow("in the body")
-        << false
-        << std::vector<action>{action::read_request(), action::send(body_begun), action::hold()}
-        << QString("3 of 1,000 bytes received") << true;
+    QTest::newRow("in the head") << false
+                                 << std::vector<action>{action::read_request(),
+                                                        action::send("HTTP/1.1 200 OK\r\nContent-"),
+                                                        action::hold()}
+                                 << QString() << true;
+    QTest::newRow("in the body") << false
+                                 << std::vector<action>{action::read_request(),
+                                                        action::send(body_begun), action::hold()}
+                                 << QString("3 of 1,000 bytes received") << true;
 }
 
-void request_test::escape_cancels()
-{
+void request_test::escape_cancels() {
     QFETCH(bool, unanswered);
     QFETCH(std::vector<action>, script);
     QFETCH(QString, shown);
@@ -174,10 +183,8 @@ void request_test::escape_cancels()
     message_box_watcher warnings;
 
     QTest::mouseClick(control(form, "get_items_button"), Qt::LeftButton);
-    if (read)
-        QVERIFY(reg.wait_for_requests(1, 10s));
-    if (!shown.isEmpty())
-        QVERIFY(panel_shows(form, shown));
+    if (read) QVERIFY(reg.wait_for_requests(1, 10s));
+    if (!shown.isEmpty()) QVERIFY(panel_shows(form, shown));
     QVERIFY(request_running());
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     QVERIFY(request_ended());
@@ -197,8 +204,7 @@ void request_test::escape_cancels()
     QCOMPARE(response->toPlainText(), QString("next"));
 }
 
-void request_test::input_during_request_dropped()
-{
+void request_test::input_during_request_dropped() {
     fake_register reg;
     reg.script({action::read_request(), action::hold()});
     TForm1 form;
@@ -235,20 +241,19 @@ void request_test::input_during_request_dropped()
     QCOMPARE(key->text(), QString());
 }
 
-void request_test::waiting_shown_data()
-{
+void request_test::waiting_shown_data() {
     QTest::addColumn<std::string>("sent");
     QTest::addColumn<QString>("received");
     QTest::addColumn<int>("share");  // per mille; -1: no bar
 
     QTest::newRow("length known") << body_begun << QString("^3 of 1,000 bytes received$") << 3;
-    QTest::newRow("chunked") << std::string("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                                            "10\r\nabc")
+    QTest::newRow("chunked") << std::string(
+                                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                                    "10\r\nabc")
                              << QString("^\\d+ bytes received$") << -1;
 }
 
-void request_test::waiting_shown()
-{
+void request_test::waiting_shown() {
     QFETCH(std::string, sent);
     QFETCH(QString, received);
     QFETCH(int, share);
@@ -261,8 +266,7 @@ void request_test::waiting_shown()
     auto* response = control(form, "response");
     QList<QRect> places;
     for (QObject* child : form.children())
-        if (child->isWidgetType())
-            places << static_cast<QWidget*>(child)->geometry();
+        if (child->isWidgetType()) places << static_cast<QWidget*>(child)->geometry();
 
     QTest::mouseClick(control(form, "get_items_button"), Qt::LeftButton);
     QTRY_VERIFY(panel_texts(form).filter(QRegularExpression(received)).size() == 1);
@@ -274,8 +278,7 @@ void request_test::waiting_shown()
     QVERIFY(!texts.filter(QRegularExpression("^\\d+\\.\\d s$")).isEmpty());
     auto* bar = waiting_panel_of(form)->findChild<QProgressBar*>();
     QCOMPARE(bar->isVisible(), share >= 0);
-    if (share >= 0)
-        QCOMPARE(bar->value(), share);
+    if (share >= 0) QCOMPARE(bar->value(), share);
     // Over the response box; the design's controls neither moved nor changed.
     QVERIFY(waiting_panel_of(form)->isVisible());
     QCOMPARE(waiting_panel_of(form)->geometry(),
@@ -283,8 +286,7 @@ void request_test::waiting_shown()
     QCOMPARE(widget_children(form), designed_children);
     QList<QRect> now;
     for (QObject* child : form.children())
-        if (child->isWidgetType())
-            now << static_cast<QWidget*>(child)->geometry();
+        if (child->isWidgetType()) now << static_cast<QWidget*>(child)->geometry();
     QCOMPARE(now, places);
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
@@ -295,8 +297,7 @@ void request_test::waiting_shown()
 // Esc after a sale's request went out, wholly or in part, leaves the register
 // maybe having registered it: the window warns and drops the old answer.
 // Before any byte went out, nothing changes.
-void request_test::sale_cancelled_data()
-{
+void request_test::sale_cancelled_data() {
     QTest::addColumn<bool>("unanswered");
     QTest::addColumn<std::vector<action>>("script");
     QTest::addColumn<bool>("warned");
@@ -306,14 +307,13 @@ void request_test::sale_cancelled_data()
         << false << std::vector<action>{action::read_part(1), action::pause(60s)} << true;
     QTest::newRow("request read, no answer")
         << false << std::vector<action>{action::read_request(), action::hold()} << true;
-    QTest::newRow("in the body")
-        << false
-        << std::vector<action>{action::read_request(), action::send(body_begun), action::hold()}
-        << true;
+    QTest::newRow("in the body") << false
+                                 << std::vector<action>{action::read_request(),
+                                                        action::send(body_begun), action::hold()}
+                                 << true;
 }
 
-void request_test::sale_cancelled()
-{
+void request_test::sale_cancelled() {
     QFETCH(bool, unanswered);
     QFETCH(std::vector<action>, script);
     QFETCH(bool, warned);
@@ -328,8 +328,7 @@ void request_test::sale_cancelled()
     response->setPlainText("the previous sale's answer");
     QList<QRect> places;
     for (QObject* child : form.children())
-        if (child->isWidgetType())
-            places << static_cast<QWidget*>(child)->geometry();
+        if (child->isWidgetType()) places << static_cast<QWidget*>(child)->geometry();
     box_watcher errors;
     message_box_watcher warnings;
 
@@ -367,8 +366,7 @@ void request_test::sale_cancelled()
     QCOMPARE(widget_children(form), designed_children);
     QList<QRect> now;
     for (QObject* child : form.children())
-        if (child->isWidgetType())
-            now << static_cast<QWidget*>(child)->geometry();
+        if (child->isWidgetType()) now << static_cast<QWidget*>(child)->geometry();
     QCOMPARE(now, places);
 }
 

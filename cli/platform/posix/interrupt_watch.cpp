@@ -68,8 +68,10 @@ interrupt_watch::interrupt_watch() : state_(std::make_unique<state>()) {
 interrupt_watch::~interrupt_watch() {
     if (!state_->watcher.joinable()) return;
     const std::uint64_t one = 1;
-    if (::write(state_->wake.get(), &one, sizeof one) == sizeof one) state_->watcher.join();
-    else state_->watcher.detach();  // cannot happen with an eventfd; never block the exit on it
+    if (::write(state_->wake.get(), &one, sizeof one) == sizeof one)
+        state_->watcher.join();
+    else
+        state_->watcher.detach();  // cannot happen with an eventfd; never block the exit on it
 }
 
 std::stop_token interrupt_watch::token() const { return state_->source.get_token(); }

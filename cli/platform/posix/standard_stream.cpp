@@ -35,8 +35,10 @@ standard_stream::standard_stream(which stream)
     : stream_(stream), terminal_(::isatty(descriptor(stream)) == 1) {}
 
 void standard_stream::write(std::string_view utf8) const {
-    if (terminal_) write_all(stream_, with_visible_controls(utf8));
-    else write_all(stream_, utf8);
+    if (terminal_)
+        write_all(stream_, with_visible_controls(utf8));
+    else
+        write_all(stream_, utf8);
 }
 
 }  // namespace orvo::cli

@@ -17,15 +17,15 @@ namespace orvo::cli {
 namespace {
 
 HANDLE handle_of(standard_stream::which stream) {
-    return ::GetStdHandle(stream == standard_stream::output ? STD_OUTPUT_HANDLE
-                                                            : STD_ERROR_HANDLE);
+    return ::GetStdHandle(stream == standard_stream::output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
 }
 
 // A reader that has gone (`orvo items | head`) ends the program silently with
 // the status a POSIX system's SIGPIPE gives; any other failure is reported.
 [[noreturn]] void cannot_write(standard_stream::which stream) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE) std::_Exit(exit_status::output_closed);
+    if (error == ERROR_NO_DATA || error == ERROR_BROKEN_PIPE)
+        std::_Exit(exit_status::output_closed);
     throw std::system_error(static_cast<int>(error), std::system_category(),
                             stream == standard_stream::output ? "cannot write to standard output"
                                                               : "cannot write to standard error");
@@ -64,8 +64,10 @@ standard_stream::standard_stream(which stream) : stream_(stream) {
 }
 
 void standard_stream::write(std::string_view utf8) const {
-    if (terminal_) write_console(stream_, with_visible_controls(utf8));
-    else write_bytes(stream_, utf8);
+    if (terminal_)
+        write_console(stream_, with_visible_controls(utf8));
+    else
+        write_bytes(stream_, utf8);
 }
 
 }  // namespace orvo::cli

@@ -78,11 +78,10 @@ text check_state(const text& host, const text& port, const text& key, std::stop_
 
 // print is wrapped to width code units per line (CR LF between lines) and
 // sent only when not empty.
-text sale(const text& host, const text& port, const text& sale, const text& cash,
-          const text& key, const text& print, std::uint8_t width);
-text sale(const text& host, const text& port, const text& sale, const text& cash,
-          const text& key, const text& print, std::uint8_t width, std::stop_token stop,
-          const observer& watch = {});
+text sale(const text& host, const text& port, const text& sale, const text& cash, const text& key,
+          const text& print, std::uint8_t width);
+text sale(const text& host, const text& port, const text& sale, const text& cash, const text& key,
+          const text& print, std::uint8_t width, std::stop_token stop, const observer& watch = {});
 
 text get_catalogs(const text& host, const text& port, const text& key);
 text get_catalogs(const text& host, const text& port, const text& key, std::stop_token stop,
@@ -112,9 +111,8 @@ text get_shift_sales(const text& host, const text& port, const text& shift, cons
 text get_shift_sales(const text& host, const text& port, const text& shift, const text& key,
                      std::stop_token stop, const observer& watch = {});
 
-text get_transaction(const text& host, const text& port, const text& transaction,
-                     const text& key);
-text get_transaction(const text& host, const text& port, const text& transaction,
-                     const text& key, std::stop_token stop, const observer& watch = {});
+text get_transaction(const text& host, const text& port, const text& transaction, const text& key);
+text get_transaction(const text& host, const text& port, const text& transaction, const text& key,
+                     std::stop_token stop, const observer& watch = {});
 
 }  // namespace orvo

@@ -26,7 +26,8 @@ constexpr int kNoTimeout = -1;
 
 int milliseconds_for_poll(std::chrono::milliseconds wait) {
     // A zero wait would not wait at all.
-    return static_cast<int>(std::clamp<std::int64_t>(wait.count(), 1, std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<std::int64_t>(wait.count(), 1, std::numeric_limits<int>::max()));
 }
 
 [[noreturn]] void fail(int errno_value) { throw socket_error_from_system(errno_value); }
@@ -91,7 +92,8 @@ int last_socket_error() noexcept { return errno; }
 
 struct connection::state {
     explicit state(const connection_options& options)
-        : stop(options.stop), wakeup(options.stop),
+        : stop(options.stop),
+          wakeup(options.stop),
           idle_ms(milliseconds_for_poll(options.idle_timeout)) {}
 
     void check_stop() const {
@@ -175,8 +177,10 @@ std::size_t connection::read(char* buffer, std::size_t size) {
         s.check_stop();
         const ssize_t got = ::recv(s.fd.get(), buffer, size, MSG_DONTWAIT);
         if (got >= 0) return static_cast<std::size_t>(got);
-        if (errno == EAGAIN || errno == EWOULDBLOCK) s.wait_for(POLLIN, s.idle_ms);
-        else if (errno != EINTR) fail(errno);
+        if (errno == EAGAIN || errno == EWOULDBLOCK)
+            s.wait_for(POLLIN, s.idle_ms);
+        else if (errno != EINTR)
+            fail(errno);
     }
 }
 

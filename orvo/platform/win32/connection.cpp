@@ -98,7 +98,8 @@ int last_socket_error() noexcept { return ::WSAGetLastError(); }
 
 struct connection::state {
     explicit state(const connection_options& options)
-        : stop(options.stop), wakeup(options.stop),
+        : stop(options.stop),
+          wakeup(options.stop),
           idle_ms(milliseconds_for_wait(options.idle_timeout)) {}
 
     void check_stop() const {
@@ -142,8 +143,8 @@ connection::connection(std::u16string_view host, std::uint16_t port,
     state& s = *state_;
     s.check_stop();
     const endpoint ep = look_up_host(host, port, options.stop, options.lookup);
-    s.sock = unique_socket(::WSASocketW(ep.address.ss_family, SOCK_STREAM, IPPROTO_TCP, nullptr,
-                                        0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT));
+    s.sock = unique_socket(::WSASocketW(ep.address.ss_family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
+                                        WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT));
     if (s.sock.get() == INVALID_SOCKET) fail_last();
     // Makes the socket non-blocking too.
     if (::WSAEventSelect(s.sock.get(), s.socket_event.get(),

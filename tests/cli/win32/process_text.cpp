@@ -95,8 +95,9 @@ std::wstring command_line(const std::vector<std::wstring>& args) {
 }
 
 std::wstring environment_block(std::vector<std::wstring> entries) {
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const std::wstring& a, const std::wstring& b) { return name_of(a) < name_of(b); });
+    std::stable_sort(
+        entries.begin(), entries.end(),
+        [](const std::wstring& a, const std::wstring& b) { return name_of(a) < name_of(b); });
     std::wstring block;
     for (const std::wstring& entry : entries) {
         block += entry;

@@ -60,7 +60,8 @@ handle_pair make_pipe(bool child_reads) {
     HANDLE read = nullptr;
     HANDLE write = nullptr;
     if (!::CreatePipe(&read, &write, nullptr, 0)) fail("CreatePipe");
-    handle_pair p{unique_handle(child_reads ? write : read), unique_handle(child_reads ? read : write)};
+    handle_pair p{unique_handle(child_reads ? write : read),
+                  unique_handle(child_reads ? read : write)};
     if (!::SetHandleInformation(p.childs.get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT))
         fail("SetHandleInformation");
     return p;
@@ -76,8 +77,9 @@ handle_pair make_sink(sink kind) {
     }
     case sink::full_disk: {
         SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-        unique_handle read_only(::CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                              &inherited, OPEN_EXISTING, 0, nullptr));
+        unique_handle read_only(::CreateFileW(L"NUL", GENERIC_READ,
+                                              FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                              OPEN_EXISTING, 0, nullptr));
         if (!read_only) fail("CreateFile NUL");
         return {unique_handle(), std::move(read_only)};
     }
@@ -91,7 +93,8 @@ handle_pair make_sink(sink kind) {
 std::wstring program_path() {
     std::wstring own(MAX_PATH, L'\0');
     for (;;) {
-        const DWORD size = ::GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
+        const DWORD size =
+            ::GetModuleFileNameW(nullptr, own.data(), static_cast<DWORD>(own.size()));
         if (size == 0) fail("GetModuleFileName");
         if (size < own.size()) {
             own.resize(size);
@@ -115,7 +118,8 @@ std::vector<std::wstring> with_what_windows_needs(const std::vector<std::string>
     if (!has_system_root) {
         wchar_t root[MAX_PATH];
         const DWORD size = ::GetEnvironmentVariableW(L"SYSTEMROOT", root, MAX_PATH);
-        if (size > 0 && size < MAX_PATH) entries.push_back(L"SYSTEMROOT=" + std::wstring(root, size));
+        if (size > 0 && size < MAX_PATH)
+            entries.push_back(L"SYSTEMROOT=" + std::wstring(root, size));
     }
     return entries;
 }
@@ -125,8 +129,10 @@ std::vector<std::wstring> with_what_windows_needs(const std::vector<std::string>
 class pipe_reader {
 public:
     explicit pipe_reader(unique_handle from) : from_(std::move(from)) {
-        if (from_) reader_ = std::thread([this] { read_to_end(); });
-        else ended_ = true;
+        if (from_)
+            reader_ = std::thread([this] { read_to_end(); });
+        else
+            ended_ = true;
     }
     ~pipe_reader() {
         if (reader_.joinable()) reader_.join();
@@ -189,9 +195,7 @@ const char* unavailable(sink kind) {
     return nullptr;
 }
 
-std::string full_disk_reason() {
-    return std::system_category().message(ERROR_ACCESS_DENIED);
-}
+std::string full_disk_reason() { return std::system_category().message(ERROR_ACCESS_DENIED); }
 
 struct program::state {
     state(unique_handle out_pipe, unique_handle err_pipe)
@@ -258,7 +262,8 @@ void program::write_input(std::string_view bytes) {
     while (!bytes.empty()) {
         DWORD written = 0;
         const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 20));
-        if (!::WriteFile(state_->in.get(), bytes.data(), size, &written, nullptr)) fail("WriteFile");
+        if (!::WriteFile(state_->in.get(), bytes.data(), size, &written, nullptr))
+            fail("WriteFile");
         bytes.remove_prefix(written);
     }
 }

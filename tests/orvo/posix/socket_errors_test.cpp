@@ -9,8 +9,8 @@
 
 namespace {
 
-using orvo::detail::socket_error_from_system;
 using orvo::detail::socket_error_from_resolver;
+using orvo::detail::socket_error_from_system;
 
 struct errno_case {
     int errno_value;

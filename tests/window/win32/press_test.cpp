@@ -34,8 +34,7 @@ struct search {
 };
 
 // The program's visible top-level window titled Form1.
-HWND find_form(DWORD process)
-{
+HWND find_form(DWORD process) {
     search s{process, nullptr};
     EnumWindows(
         [](HWND window, LPARAM parameter) -> BOOL {
@@ -54,8 +53,7 @@ HWND find_form(DWORD process)
     return s.found;
 }
 
-void click(HWND window, int x, int y)
-{
+void click(HWND window, int x, int y) {
     const LPARAM at = MAKELPARAM(x, y);
     PostMessageW(window, WM_MOUSEMOVE, 0, at);
     PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
@@ -71,8 +69,7 @@ private slots:
     void check_state_pressed_sends_and_close_ends();
 };
 
-void press_test::check_state_pressed_sends_and_close_ends()
-{
+void press_test::check_state_pressed_sends_and_close_ends() {
     const QString program = qEnvironmentVariable("ORVO_CONSOLE");
     QVERIFY2(QFileInfo::exists(program), "ORVO_CONSOLE names no program");
 
