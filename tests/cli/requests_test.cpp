@@ -196,7 +196,7 @@ class key_file : public cli_test, public ::testing::WithParamInterface<key_file_
 
 const std::string k64KiB(64 * 1024, 'k');
 
-TEST_P(key_file, sends_a_first_line_of_64_KiB) {
+TEST_P(key_file, sends_a_first_line_of_64_ki_b) {
     const program_result result =
         run(at_register({"--key-file", file("key", GetParam().content), "check-state"}));
     EXPECT_EQ(result.status, 0) << result.err;

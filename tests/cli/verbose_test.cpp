@@ -77,7 +77,7 @@ void PrintTo(const refusal_body_case& c, std::ostream* os) { *os << c.name; }
 
 class refusal_body : public cli_test, public ::testing::WithParamInterface<refusal_body_case> {};
 
-TEST_P(refusal_body, is_shown_up_to_64_KiB) {
+TEST_P(refusal_body, is_shown_up_to_64_ki_b) {
     const refusal_body_case& c = GetParam();
     register_.answer(http_answer(c.status_line, c.body));
     const program_result result = run(at_register({"-v", "check-state"}));

@@ -80,16 +80,16 @@ const endless_case kCases[] = {
 
 void PrintTo(const endless_case& c, std::ostream* os) { *os << c.name; }
 
-class EndlessBodyTest : public testing::TestWithParam<endless_case> {};
+class endless_body_test : public testing::TestWithParam<endless_case> {};
 
-TEST_P(EndlessBodyTest, StopsAtTheLimitWithMemoryNearIt) {
+TEST_P(endless_body_test, stops_at_the_limit_with_memory_near_it) {
     endless_source source(GetParam().head, GetParam().unit);
     orvo::test::expect_failure([&] { orvo::detail::read_answer(source); },
                                {&typeid(orvo::protocol_error), "Response too large"});
     EXPECT_LT(source.peak_growth(), kMaxBodyBytes + kMaxBodyBytes / 4);
 }
 
-INSTANTIATE_TEST_SUITE_P(Framings, EndlessBodyTest, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(framings, endless_body_test, testing::ValuesIn(kCases),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace

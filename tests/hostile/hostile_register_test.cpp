@@ -138,7 +138,7 @@ const hostile_case kCases[] = {
 };
 // clang-format on
 
-class RegisterTest : public testing::Test {
+class register_test : public testing::Test {
 protected:
     std::u16string exchange() const {
         orvo::detail::exchange_options options;
@@ -150,20 +150,20 @@ protected:
     orvo::test::fake_register fake;
 };
 
-class HostileRegisterTest : public RegisterTest,
-                            public testing::WithParamInterface<hostile_case> {};
+class hostile_register_test : public register_test,
+                              public testing::WithParamInterface<hostile_case> {};
 
-TEST_P(HostileRegisterTest, EndsInAClearError) {
+TEST_P(hostile_register_test, ends_in_a_clear_error) {
     if (GetParam().reset_lost_under_wine && orvo::test::under_wine())
         GTEST_SKIP() << "Wine loses a reset after data";
     fake.script(GetParam().script);
     orvo::test::expect_failure([this] { exchange(); }, GetParam().expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileRegisterTest, testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(cases, hostile_register_test, testing::ValuesIn(kCases),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
-TEST_F(RegisterTest, SilenceEndsAfterTheGivenWaitNotTheDefault) {
+TEST_F(register_test, silence_ends_after_the_given_wait_not_the_default) {
     fake.script(answering({action::hold()}));
     const auto start = std::chrono::steady_clock::now();
     orvo::test::expect_failure([this] { exchange(); }, kTimedOut);

@@ -41,7 +41,7 @@ const split_case kSplitCases[] = {
      {u"http", u"h", u"8080", u"/dump/table/shifts//cheques"}},
 };
 
-TEST(SplitAddressTest, SplitsTheTable) {
+TEST(split_address_test, splits_the_table) {
     for (const auto& c : kSplitCases) {
         SCOPED_TRACE(testing::PrintToString(c.address));
         address_parts parts = split_address(c.address);
@@ -56,7 +56,7 @@ address_parts with_port(std::u16string port) {
     return {u"http", u"127.0.0.1", std::move(port), u"/"};
 }
 
-TEST(CheckedPortTest, ReadsThePortText) {
+TEST(checked_port_test, reads_the_port_text) {
     struct port_case {
         std::u16string text;
         std::uint16_t port;
@@ -72,19 +72,19 @@ TEST(CheckedPortTest, ReadsThePortText) {
     }
 }
 
-TEST(CheckedPortTest, PortThatComesOutAsZeroIsRequired) {
+TEST(checked_port_test, port_that_comes_out_as_zero_is_required) {
     for (const char16_t* text : {u"0", u" 0 ", u"65536", u"$10000", u"-65536"}) {
         SCOPED_TRACE(testing::PrintToString(text));
         EXPECT_THROW_MSG(checked_port(with_port(text)), orvo::address_error, "A Port is required");
     }
 }
 
-TEST(CheckedPortTest, EmptyHostIsRequired) {
+TEST(checked_port_test, empty_host_is_required) {
     EXPECT_THROW_MSG(checked_port({u"http", u"", u"8080", u"/"}), orvo::address_error,
                      "A Host is required");
 }
 
-TEST(CheckedPortTest, RejectsControlCharactersInHostOrPort) {
+TEST(checked_port_test, rejects_control_characters_in_host_or_port) {
     const address_parts cases[] = {
         {u"http", u"127.0.0.1\r\nX-Injected: 1", u"8080", u"/"},
         {u"http", u"127.0.0.1", u"8080\r\nX-Injected: 1", u"/"},
@@ -108,7 +108,7 @@ const std::string kFixedHeaders =
     "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
     "\r\n";
 
-TEST(WriteRequestTest, WritesTheWholeRequest) {
+TEST(write_request_test, writes_the_whole_request) {
     EXPECT_EQ(write_request({u"http", u"192.168.0.1", u"8080", u"/apicheck"}, "key="),
               "POST /apicheck HTTP/1.0\r\n"
               "Connection: keep-alive\r\n"
@@ -118,7 +118,7 @@ TEST(WriteRequestTest, WritesTheWholeRequest) {
                   kFixedHeaders + "key=");
 }
 
-TEST(WriteRequestTest, HostLineCarriesThePortTextAsTyped) {
+TEST(write_request_test, host_line_carries_the_port_text_as_typed) {
     struct host_case {
         std::u16string host;
         std::u16string port;
@@ -145,14 +145,14 @@ TEST(WriteRequestTest, HostLineCarriesThePortTextAsTyped) {
     }
 }
 
-TEST(WriteRequestTest, ContentLengthCountsBytes) {
+TEST(write_request_test, content_length_counts_bytes) {
     std::string body(1000, 'a');
     std::string request = write_request({u"http", u"h", u"1", u"/"}, body);
     EXPECT_NE(request.find("\r\nContent-Length: 1000\r\n"), std::string::npos);
     EXPECT_EQ(request.substr(request.size() - body.size() - 4), "\r\n\r\n" + body);
 }
 
-TEST(WriteRequestTest, RequestLineKeepsPathAsTypedButEscapesWhatWouldBreakIt) {
+TEST(write_request_test, request_line_keeps_path_as_typed_but_escapes_what_would_break_it) {
     struct target_case {
         std::u16string target;
         std::string line;
@@ -183,7 +183,7 @@ const split_case kBracketSplits[] = {
     {u"http://[::1]/apicheck", {u"http", u"[::1]", u"", u"/apicheck"}},
 };
 
-TEST(SplitAddressTest, TargetAfterABracketedHostKeepsItsSlash) {
+TEST(split_address_test, target_after_a_bracketed_host_keeps_its_slash) {
     for (const auto& c : kBracketSplits) {
         SCOPED_TRACE(testing::PrintToString(c.address));
         const auto parts = split_address(c.address);

@@ -120,7 +120,7 @@ const framing_case kFramingCases[] = {
      "HTTP/1.1 404 \xD0\x9D\xD0\xB5", ""},
 };
 
-TEST(AnswerReaderTest, FramesTheBodyHoweverTheBytesArrive) {
+TEST(answer_reader_test, frames_the_body_however_the_bytes_arrive) {
     for (const auto& c : kFramingCases) {
         SCOPED_TRACE(c.name);
         for_each_feeding(c.raw, [&](const answer& a) {
@@ -131,7 +131,7 @@ TEST(AnswerReaderTest, FramesTheBodyHoweverTheBytesArrive) {
     }
 }
 
-TEST(AnswerReaderTest, FindsHeadersIgnoringLetterCase) {
+TEST(answer_reader_test, finds_headers_ignoring_letter_case) {
     for_each_feeding(
         "HTTP/1.1 200 OK\r\ncontent-type:   text/plain; charset=utf-8  \r\n"
         "Content-Type: application/json\r\nX-Empty:\r\nContent-Length: 0\r\n\r\n",
@@ -143,7 +143,7 @@ TEST(AnswerReaderTest, FindsHeadersIgnoringLetterCase) {
         });
 }
 
-TEST(AnswerReaderTest, ClosedBeforeAWholeStatusLine) {
+TEST(answer_reader_test, closed_before_a_whole_status_line) {
     for (const char* raw : {"", "HTTP/1.1 200", "HTTP/1.1 200 OK\r"}) {
         SCOPED_TRACE(testing::PrintToString(raw));
         memory_source source(raw);
@@ -152,14 +152,14 @@ TEST(AnswerReaderTest, ClosedBeforeAWholeStatusLine) {
     }
 }
 
-TEST(AnswerReaderTest, ClosedAfterAnInterimAnswer) {
+TEST(answer_reader_test, closed_after_an_interim_answer) {
     memory_source source("HTTP/1.1 100 Continue\r\n\r\n");
     EXPECT_THROW_MSG(read_answer(source), orvo::connection_closed, "Connection Closed Gracefully.");
 }
 
 // A body that ends before its framing says it does is a broken answer,
 // whichever the framing; one byte more than each of these is whole.
-TEST(AnswerReaderTest, BodyCutShortFails) {
+TEST(answer_reader_test, body_cut_short_fails) {
     const char* const cut[] = {
         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nhell",
         "HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n",
@@ -182,7 +182,7 @@ std::string head_with_line(std::size_t content_bytes) {
            "\r\nContent-Length: 2\r\n\r\nok";
 }
 
-TEST(AnswerReaderTest, LineOfExactlyTheLimitIsRead) {
+TEST(answer_reader_test, line_of_exactly_the_limit_is_read) {
     for (const std::string& raw :
          {head_with_line(kMaxLineBytes),
           "HTTP/1.1 200 " + std::string(kMaxLineBytes - 13, 'a') + "\r\n\r\nok"}) {
@@ -194,7 +194,7 @@ TEST(AnswerReaderTest, LineOfExactlyTheLimitIsRead) {
     }
 }
 
-TEST(AnswerReaderTest, LongerLineFails) {
+TEST(answer_reader_test, longer_line_fails) {
     for (const std::string& raw :
          {head_with_line(kMaxLineBytes + 1),
           "HTTP/1.1 200 " + std::string(kMaxLineBytes - 12, 'a') + "\r\n\r\n",
@@ -213,7 +213,7 @@ std::string head_with_header_lines(std::size_t count) {
     return raw + "Content-Length: 2\r\n\r\nok";
 }
 
-TEST(AnswerReaderTest, HeadOfExactlyTheHeaderLineLimitIsRead) {
+TEST(answer_reader_test, head_of_exactly_the_header_line_limit_is_read) {
     // The status line is not counted, only the header lines after it.
     memory_source source(head_with_header_lines(kMaxHeaderLines));
     const answer reply = read_answer(source);
@@ -221,12 +221,12 @@ TEST(AnswerReaderTest, HeadOfExactlyTheHeaderLineLimitIsRead) {
     EXPECT_EQ(reply.body(), "ok");
 }
 
-TEST(AnswerReaderTest, TooManyHeaderLinesFail) {
+TEST(answer_reader_test, too_many_header_lines_fail) {
     memory_source source(head_with_header_lines(kMaxHeaderLines + 1));
     EXPECT_THROW_MSG(read_answer(source), orvo::protocol_error, "Too many header lines");
 }
 
-TEST(AnswerReaderTest, InterimStatusLinesCountAgainstTheLimit) {
+TEST(answer_reader_test, interim_status_lines_count_against_the_limit) {
     std::string interim;
     for (std::size_t i = 0; i < 50; ++i) interim += "HTTP/1.1 100 Continue\r\n\r\n";
     {
@@ -238,7 +238,7 @@ TEST(AnswerReaderTest, InterimStatusLinesCountAgainstTheLimit) {
     EXPECT_THROW_MSG(read_answer(source), orvo::protocol_error, "Too many header lines");
 }
 
-TEST(AnswerReaderTest, EndlessInterimAnswersFail) {
+TEST(answer_reader_test, endless_interim_answers_fail) {
     std::string raw;
     for (std::size_t i = 0; i <= kMaxHeaderLines; ++i) raw += "HTTP/1.1 100 Continue\r\n\r\n";
     memory_source source(raw + "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n");
@@ -278,12 +278,12 @@ private:
     std::size_t pos_ = 0;
 };
 
-TEST(AnswerReaderTest, BodyUpToTheLimitIsRead) {
+TEST(answer_reader_test, body_up_to_the_limit_is_read) {
     generated_source source("HTTP/1.0 200 OK\r\n\r\n", kMaxBodyBytes, "");
     EXPECT_EQ(read_answer(source).body().size(), kMaxBodyBytes);
 }
 
-TEST(AnswerReaderTest, LargerBodyFailsWhateverTheFraming) {
+TEST(answer_reader_test, larger_body_fails_whatever_the_framing) {
     const std::size_t over = kMaxBodyBytes + 1;
     char hex[32];
     std::snprintf(hex, sizeof hex, "%zx", over);
@@ -324,7 +324,7 @@ const progress_case kProgressCases[] = {
     {"no body", {"HTTP/1.1 204 No Content\r\n\r\n"}, {}},
 };
 
-TEST(AnswerReaderTest, ReportsTheHeadAndTheBodyAsTheyArrive) {
+TEST(answer_reader_test, reports_the_head_and_the_body_as_they_arrive) {
     for (const auto& c : kProgressCases) {
         SCOPED_TRACE(c.name);
         std::vector<std::pair<std::uint64_t, std::optional<std::uint64_t>>> seen;
@@ -341,7 +341,7 @@ TEST(AnswerReaderTest, ReportsTheHeadAndTheBodyAsTheyArrive) {
     }
 }
 
-TEST(AnswerReaderTest, ReportsInterimHeadsBeforeTheAnswers) {
+TEST(answer_reader_test, reports_interim_heads_before_the_answers) {
     std::vector<int> statuses;
     orvo::observer watch;
     watch.head_received = [&](const orvo::answer_head& h) { statuses.push_back(h.status); };

@@ -147,7 +147,7 @@ const decoding_case kCases[] = {
      u"a\uFFFDb"},
 };
 
-TEST(BodyDecodingTest, DecodesTheTable) { expect_decodes(kCases); }
+TEST(body_decoding_test, decodes_the_table) { expect_decodes(kCases); }
 
 // Names from the IANA registry that ICU files under no IANA name, or only
 // loosely; and names outside the registry that ICU would take.
@@ -171,7 +171,7 @@ const decoding_case kRegistryNames[] = {
     {"unclosed quote", "text/plain; charset=\"UK", "caf\xE9", u"caf\u00E9"},
 };
 
-TEST(BodyDecodingTest, LooksCharsetsUpInTheIanaRegistry) { expect_decodes(kRegistryNames); }
+TEST(body_decoding_test, looks_charsets_up_in_the_iana_registry) { expect_decodes(kRegistryNames); }
 
 // The byte-order mark, when there is one, stays in the text as U+FEFF.
 const decoding_case kUnicodeForms[] = {
@@ -197,7 +197,7 @@ const decoding_case kUnicodeForms[] = {
      u"\uFEFFТ"},
 };
 
-TEST(BodyDecodingTest, UnicodeFormsKeepTheByteOrderMark) { expect_decodes(kUnicodeForms); }
+TEST(body_decoding_test, unicode_forms_keep_the_byte_order_mark) { expect_decodes(kUnicodeForms); }
 
 // JSON is UTF-8 by its standard: without a listed charset a body that is
 // UTF-8 reads as UTF-8, any other body one character per byte.
@@ -228,7 +228,7 @@ const decoding_case kJson[] = {
     {"not json", "application/jsonl", kTestUtf8, kTestUtf8AsLatin1},
 };
 
-TEST(BodyDecodingTest, JsonWithoutCharsetIsUtf8WhenItCanBe) {
+TEST(body_decoding_test, json_without_charset_is_utf8_when_it_can_be) {
     ASSERT_EQ(kAscii32.size(), 32u);
     expect_decodes(kJson);
 }
@@ -258,7 +258,7 @@ const decoding_case kHtmlComments[] = {
      u"<head><meta name=\"<!--\"><meta charset=koi8-r>Тест"},
 };
 
-TEST(BodyDecodingTest, HtmlMetaInACommentIsNoMeta) { expect_decodes(kHtmlComments); }
+TEST(body_decoding_test, html_meta_in_a_comment_is_no_meta) { expect_decodes(kHtmlComments); }
 
 // Texts longer than a piece, with characters of every length, stateful
 // charsets, invalid bytes and surrogate pairs where a piece may end.
@@ -289,6 +289,6 @@ const decoding_case kAcrossPieces[] = {
      u"<head><meta charset=koi8-r></head>" + times(kOver, u"Тест")},
 };
 
-TEST(BodyDecodingTest, TextInPiecesIsTheWholeText) { expect_decodes(kAcrossPieces); }
+TEST(body_decoding_test, text_in_pieces_is_the_whole_text) { expect_decodes(kAcrossPieces); }
 
 }  // namespace

@@ -201,7 +201,7 @@ const phase_case kPhases[] = {
      true},
 };
 
-class CancelTest : public testing::TestWithParam<phase_case> {
+class cancel_test : public testing::TestWithParam<phase_case> {
 protected:
     void SetUp() override { current_lookup = &lookup; }
     void TearDown() override {
@@ -231,7 +231,7 @@ protected:
     full_listener unanswered;
 };
 
-TEST_P(CancelTest, EndsPromptlyWithCancelled) {
+TEST_P(cancel_test, ends_promptly_with_cancelled) {
     const phase_case& c = GetParam();
     if (!c.script.empty()) fake.script(c.script);
     const std::u16string port = c.unanswered_port ? unanswered.port_text() : fake.port_text();
@@ -257,7 +257,7 @@ TEST_P(CancelTest, EndsPromptlyWithCancelled) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Phases, CancelTest, testing::ValuesIn(kPhases),
+INSTANTIATE_TEST_SUITE_P(phases, cancel_test, testing::ValuesIn(kPhases),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 // Each operation hands its stop on: stopped before, it connects nowhere.
@@ -289,9 +289,9 @@ const operation_case kOperations[] = {
 };
 // clang-format on
 
-class StoppedOperationTest : public testing::TestWithParam<operation_case> {};
+class stopped_operation_test : public testing::TestWithParam<operation_case> {};
 
-TEST_P(StoppedOperationTest, EndsInCancelledWithoutARequest) {
+TEST_P(stopped_operation_test, ends_in_cancelled_without_a_request) {
     fake_register fake;
     std::stop_source stop;
     stop.request_stop();
@@ -300,7 +300,7 @@ TEST_P(StoppedOperationTest, EndsInCancelledWithoutARequest) {
     EXPECT_FALSE(fake.wait_for_requests(1, 100ms));
 }
 
-INSTANTIATE_TEST_SUITE_P(Operations, StoppedOperationTest, testing::ValuesIn(kOperations),
+INSTANTIATE_TEST_SUITE_P(operations, stopped_operation_test, testing::ValuesIn(kOperations),
                          [](const auto& case_info) { return std::string(case_info.param.name); });
 
 }  // namespace

@@ -37,7 +37,7 @@ const registry_case kRegistry[] = {
     {"", std::nullopt},
 };
 
-TEST(RegistryConverterTest, MapsRegisteredNamesToIcuConverters) {
+TEST(registry_converter_test, maps_registered_names_to_icu_converters) {
     for (const auto& c : kRegistry) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(registry_converter(c.name), c.converter);
@@ -47,19 +47,19 @@ TEST(RegistryConverterTest, MapsRegisteredNamesToIcuConverters) {
 bool every_converter(std::string_view) { return true; }
 bool no_converter(std::string_view) { return false; }
 
-TEST(IanaCharsetTest, CharsetWithoutInstalledConverterCountsAsNone) {
+TEST(iana_charset_test, charset_without_installed_converter_counts_as_none) {
     EXPECT_EQ(iana_charset("ISO-8859-16", every_converter), "iso-8859_16-2001");
     EXPECT_EQ(iana_charset("ISO-8859-16", no_converter), std::nullopt);
     EXPECT_EQ(iana_charset("utf8", every_converter), std::nullopt);
 }
 
-TEST(IanaCharsetTest, AsksIcuWhetherTheConverterIsInstalled) {
+TEST(iana_charset_test, asks_icu_whether_the_converter_is_installed) {
     EXPECT_TRUE(orvo::detail::converter_installed("UTF-8"));
     EXPECT_TRUE(orvo::detail::converter_installed("ibm-5347_P100-1998"));
     EXPECT_FALSE(orvo::detail::converter_installed("no-such-converter"));
 }
 
-TEST(DecodeCharsetTest, IcuFailureIsAnOrvoError) {
+TEST(decode_charset_test, icu_failure_is_an_orvo_error) {
     EXPECT_THROW_MSG(decode_charset("no-such-converter", "x"), orvo::error,
                      "Cannot decode the answer from no-such-converter: U_FILE_ACCESS_ERROR");
 }

@@ -34,7 +34,7 @@ std::u16string as_text(std::uint16_t port) {
     return std::u16string(digits.begin(), digits.end());
 }
 
-class ConnectionFailureTest : public testing::Test {
+class connection_failure_test : public testing::Test {
 protected:
     std::u16string address() const {
         return u"http://127.0.0.1:" + fake.port_text() + u"/apicheck";
@@ -46,25 +46,25 @@ protected:
     fake_register fake;
 };
 
-TEST(ConnectionRefusedTest, ClosedPortIsRefused) {
+TEST(connection_refused_test, closed_port_is_refused) {
     EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1", as_text(closed_port()), u""),
                      orvo::socket_error, "Socket Error # 10061\r\nConnection refused.");
 }
 
-TEST_F(ConnectionFailureTest, SlowRegisterIsNotATimeout) {
+TEST_F(connection_failure_test, slow_register_is_not_a_timeout) {
     // Each byte comes well within the wait, the whole answer does not.
     fake.script({action::read_request(), action::drip("HTTP/1.0 200 OK\r\n\r\nslow", 10ms),
                  action::close()});
     EXPECT_EQ(exchange(), u"slow");
 }
 
-TEST_F(ConnectionFailureTest, ResetWhileSendingIsASocketErrorNotASignal) {
+TEST_F(connection_failure_test, reset_while_sending_is_a_socket_error_not_a_signal) {
     fake.script({action::reset()});
     std::vector<std::u16string> fields{u"print=" + std::u16string(4 << 20, u'a'), u"key="};
     EXPECT_THROW(orvo::detail::exchange(address(), fields, short_wait()), orvo::socket_error);
 }
 
-TEST_F(ConnectionFailureTest, CompleteAnswerEndsWithoutWaitingForClose) {
+TEST_F(connection_failure_test, complete_answer_ends_without_waiting_for_close) {
     struct complete_case {
         std::string raw;
         std::u16string text;
@@ -82,14 +82,14 @@ TEST_F(ConnectionFailureTest, CompleteAnswerEndsWithoutWaitingForClose) {
     }
 }
 
-TEST_F(ConnectionFailureTest, EmptyHostOrZeroPortFailBeforeConnecting) {
+TEST_F(connection_failure_test, empty_host_or_zero_port_fail_before_connecting) {
     EXPECT_THROW_MSG(orvo::check_state(u"", fake.port_text(), u""), orvo::address_error,
                      "A Host is required");
     EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1", u"0", u""), orvo::address_error,
                      "A Port is required");
 }
 
-TEST_F(ConnectionFailureTest, ControlCharacterInHostOrPortSendsNothing) {
+TEST_F(connection_failure_test, control_character_in_host_or_port_sends_nothing) {
     EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1", fake.port_text() + u"\r\nX-Injected: 1", u""),
                      orvo::address_error, "Invalid character in host or port");
     EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1\n", fake.port_text(), u""), orvo::address_error,

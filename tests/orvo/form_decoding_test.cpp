@@ -38,14 +38,14 @@ const decode_case kCases[] = {
     {"curl's unencoded bytes pass", "k=a/b~c", {{"k", "a/b~c"}}},
 };
 
-TEST(FormDecodingTest, DecodesTheTable) {
+TEST(form_decoding_test, decodes_the_table) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(decode_form(c.body), c.fields);
     }
 }
 
-TEST(FormDecodingTest, RefusesABrokenEscape) {
+TEST(form_decoding_test, refuses_a_broken_escape) {
     for (const char* body : {"k=%", "k=%4", "k=%G0", "k=%4G&b=1", "%=1"}) {
         SCOPED_TRACE(body);
         EXPECT_THROW(decode_form(body), orvo::protocol_error);
@@ -53,7 +53,7 @@ TEST(FormDecodingTest, RefusesABrokenEscape) {
 }
 
 // What the client encodes, the stand-in reads back unchanged.
-TEST(FormDecodingTest, ReadsBackWhatTheClientEncodes) {
+TEST(form_decoding_test, reads_back_what_the_client_encodes) {
     const std::vector<std::u16string> lines = {u"sale=123",     u"print=Тест 1\r\nвторая строка",
                                                u"key=a&b=c+d%", u"k=~!'()/?#\t\U0001F600",
                                                u"empty=",       u"a b=c d"};

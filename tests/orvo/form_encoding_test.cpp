@@ -44,14 +44,14 @@ const form_case kCases[] = {
      "k=%EF%BF%BD%EF%BF%BD"},
 };
 
-TEST(FormEncodingTest, EncodesTheTable) {
+TEST(form_encoding_test, encodes_the_table) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(encode_form(c.fields), c.body);
     }
 }
 
-TEST(FormEncodingTest, AppendsToWhatIsThere) {
+TEST(form_encoding_test, appends_to_what_is_there) {
     std::string out = "x=";
     orvo::detail::append_form_encoded(out, u"a b=c");
     EXPECT_EQ(out, "x=a+b%3Dc");

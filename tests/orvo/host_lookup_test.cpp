@@ -55,7 +55,7 @@ const host_case kHosts[] = {
     {u"register.local", nullptr},
 };
 
-TEST(HostLookupTest, DottedQuadsAreUsedDirectlyAndOtherTextsLookedUp) {
+TEST(host_lookup_test, dotted_quads_are_used_directly_and_other_texts_looked_up) {
     for (const auto& c : kHosts) {
         SCOPED_TRACE(testing::PrintToString(std::u16string(c.host)));
         if (c.address) {
@@ -67,7 +67,7 @@ TEST(HostLookupTest, DottedQuadsAreUsedDirectlyAndOtherTextsLookedUp) {
     }
 }
 
-TEST(HostLookupTest, BracketedIpv6IsReadAsAnAddress) {
+TEST(host_lookup_test, bracketed_ipv6_is_read_as_an_address) {
     const auto ep = look_up_host(u"[::1]", 8080, {}, ::getaddrinfo);
     sockaddr_in6 sin6;
     std::memcpy(&sin6, &ep.address, sizeof sin6);

@@ -69,7 +69,7 @@ const conversion_case kCases[] = {
     {std::u16string(u"1\0", 2), std::nullopt},
 };
 
-TEST(IntConversionTest, ReadsTheTable) {
+TEST(int_conversion_test, reads_the_table) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(testing::PrintToString(c.text));
         EXPECT_EQ(try_to_int32(c.text), c.expected);
@@ -79,7 +79,7 @@ TEST(IntConversionTest, ReadsTheTable) {
     }
 }
 
-TEST(IntConversionTest, ErrorNamesTheTextUnchanged) {
+TEST(int_conversion_test, error_names_the_text_unchanged) {
     EXPECT_THROW_MSG(to_int32(u"abc"), orvo::conversion_error,
                      "'abc' is not a valid integer value");
     EXPECT_THROW_MSG(to_int32(u""), orvo::conversion_error, "'' is not a valid integer value");
@@ -89,7 +89,7 @@ TEST(IntConversionTest, ErrorNamesTheTextUnchanged) {
                      "' 12 ' is not a valid integer value");
 }
 
-TEST(IntConversionTest, ErrorMessageIsUtf8) {
+TEST(int_conversion_test, error_message_is_utf8) {
     EXPECT_THROW_MSG(to_int32(u"Ошибка \U0001F600"), orvo::conversion_error,
                      "'Ошибка \xF0\x9F\x98\x80' is not a valid integer value");
 }

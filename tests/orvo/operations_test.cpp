@@ -15,7 +15,7 @@ using orvo::test::http_answer;
 using orvo::test::request_body;
 using orvo::test::request_line;
 
-TEST(BaseUrlTest, JoinsHostAndPortAsTyped) {
+TEST(base_url_test, joins_host_and_port_as_typed) {
     EXPECT_EQ(orvo::base_url(u"192.168.0.1", u"8080"), u"http://192.168.0.1:8080/");
     EXPECT_EQ(orvo::base_url(u"", u""), u"http://:/");
     EXPECT_EQ(orvo::base_url(u" h ", u" 80 "), u"http:// h : 80 /");
@@ -52,7 +52,7 @@ const operation_case kOperations[] = {
      "POST /dump/transaction/42 HTTP/1.0", "key=K+1"},
 };
 
-TEST(OperationsTest, EachPostsToItsPathWithKeyLast) {
+TEST(operations_test, each_posts_to_its_path_with_key_last) {
     fake_register fake;
     fake.answer(http_answer("HTTP/1.1 200 OK", "answer", "text/plain"));
     for (const auto& op : kOperations) {
@@ -64,7 +64,7 @@ TEST(OperationsTest, EachPostsToItsPathWithKeyLast) {
     EXPECT_EQ(fake.requests().size(), std::size(kOperations));
 }
 
-TEST(OperationsTest, FieldValuesAreSentUnchanged) {
+TEST(operations_test, field_values_are_sent_unchanged) {
     fake_register fake;
     orvo::sale(u"127.0.0.1", fake.port_text(), u" 1 ", u"", u"", u" ", 32);
     EXPECT_EQ(request_body(fake.last_request()), "sale=+1+&cash=&print=+&key=");

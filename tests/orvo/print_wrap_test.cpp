@@ -40,7 +40,7 @@ const wrap_case kCases[] = {
     {"width one with pairs only", kPair + kPair, 1, kPair + u"\r\n" + kPair},
 };
 
-TEST(PrintWrapTest, WrapsTheTable) {
+TEST(print_wrap_test, wraps_the_table) {
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(wrap_print(c.text, c.width), c.expected);

@@ -15,7 +15,7 @@ struct resolver_case {
     const char* text;
 };
 
-TEST(ResolverErrorsTest, MapsLookupResults) {
+TEST(resolver_errors_test, maps_lookup_results) {
     const resolver_case cases[] = {
         {EAI_NONAME, 11001, "Host not found."},
         {EAI_AGAIN, 11002, "Non-authoritative response: Host not found."},

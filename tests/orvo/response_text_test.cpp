@@ -47,7 +47,7 @@ const refusal_case kEveryKey[] = {
     {u"-100", kBlocked},
 };
 
-TEST(ExplainRefusalTest, EveryCodeHasItsText) {
+TEST(explain_refusal_test, every_code_has_its_text) {
     for (const auto& c : kEveryKey) {
         SCOPED_TRACE(testing::PrintToString(c.body));
         EXPECT_EQ(explain_refusal(c.body), c.text);
@@ -71,14 +71,14 @@ const refusal_case kLookupCases[] = {
     {u"$FFFFFFF9", u""},
 };
 
-TEST(ExplainRefusalTest, LooksUpRangeByNumberAndKeysByText) {
+TEST(explain_refusal_test, looks_up_range_by_number_and_keys_by_text) {
     for (const auto& c : kLookupCases) {
         SCOPED_TRACE(testing::PrintToString(c.body));
         EXPECT_EQ(explain_refusal(c.body), c.text);
     }
 }
 
-TEST(ExplainRefusalTest, BodyThatIsNoIntegerFails) {
+TEST(explain_refusal_test, body_that_is_no_integer_fails) {
     EXPECT_THROW_MSG(explain_refusal(u"abc"), orvo::conversion_error,
                      "'abc' is not a valid integer value");
     EXPECT_THROW_MSG(explain_refusal(u"-7\n"), orvo::conversion_error,
@@ -100,7 +100,7 @@ answer make_answer(int status, std::string status_line, std::string body,
     return a;
 }
 
-TEST(ResponseTextTest, SuccessShowsTheDecodedBody) {
+TEST(response_text_test, success_shows_the_decoded_body) {
     EXPECT_EQ(response_text(make_answer(200, "HTTP/1.1 200 OK", "")), u"");
     EXPECT_EQ(response_text(make_answer(200, "HTTP/1.1 200 OK", "{\"a\":1}")), u"{\"a\":1}");
     EXPECT_EQ(response_text(make_answer(201, "HTTP/1.1 201 Created", "made")), u"made");
@@ -113,7 +113,7 @@ TEST(ResponseTextTest, SuccessShowsTheDecodedBody) {
               u"Т");
 }
 
-TEST(ResponseTextTest, RefusalOtherThan400ShowsItsStatusLine) {
+TEST(response_text_test, refusal_other_than400_shows_its_status_line) {
     const std::string lines[] = {
         "HTTP/1.1 404 Not Found",    "HTTP/1.1 500 Internal Server Error",
         "HTTP/1.1 302 Found",        "HTTP/1.1 304 Not Modified",
@@ -129,16 +129,16 @@ TEST(ResponseTextTest, RefusalOtherThan400ShowsItsStatusLine) {
     }
 }
 
-TEST(ResponseTextTest, StatusCodeThatIsNoIntegerIsARefusal) {
+TEST(response_text_test, status_code_that_is_no_integer_is_a_refusal) {
     EXPECT_EQ(response_text(make_answer(-1, "HTTP/1.1 2OO OK", "body")), u"HTTP/1.1 2OO OK");
 }
 
-TEST(ResponseTextTest, StatusLineBytesAboveAsciiShowAsReplacement) {
+TEST(response_text_test, status_line_bytes_above_ascii_show_as_replacement) {
     EXPECT_EQ(response_text(make_answer(404, "HTTP/1.1 404 \xD0\x9D\xD0\xB5\xFF", "")),
               u"HTTP/1.1 404 \uFFFD\uFFFD\uFFFD\uFFFD\uFFFD");
 }
 
-TEST(ResponseTextTest, Refusal400ExplainsItsDecodedBody) {
+TEST(response_text_test, refusal400_explains_its_decoded_body) {
     EXPECT_EQ(response_text(make_answer(400, "HTTP/1.1 400 Bad Request", "-7")),
               u"Ошибка запроса, проверьте передаваемые параметры");
     EXPECT_EQ(response_text(make_answer(400, "HTTP/1.1 400 Bad Request", "-17")), u"");
@@ -152,7 +152,7 @@ TEST(ResponseTextTest, Refusal400ExplainsItsDecodedBody) {
               u"Ошибка запроса, проверьте передаваемые параметры");
 }
 
-TEST(ResponseTextTest, Refusal400WithTextBodyFails) {
+TEST(response_text_test, refusal400_with_text_body_fails) {
     EXPECT_THROW_MSG(
         response_text(make_answer(400, "HTTP/1.1 400 Bad Request", "\xCE\xF8\xE8\xE1\xEA\xE0",
                                   "text/plain; charset=windows-1251")),
@@ -163,7 +163,7 @@ TEST(ResponseTextTest, Refusal400WithTextBodyFails) {
 
 // Refusals come through pieces as they come whole: the table's text, the
 // status line, and nothing at all for a code without a text.
-TEST(ResponseTextTest, InPiecesAsWhole) {
+TEST(response_text_test, in_pieces_as_whole) {
     const answer answers[] = {
         make_answer(200, "HTTP/1.1 200 OK", "\xD0\xA2", "application/json"),
         make_answer(400, "HTTP/1.1 400 Bad Request", "-7"),

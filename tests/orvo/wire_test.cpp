@@ -19,7 +19,7 @@ using orvo::test::fake_register;
 using orvo::test::http_answer;
 using orvo::test::request_line;
 
-class WireTest : public testing::Test {
+class wire_test : public testing::Test {
 protected:
     std::string port() const { return std::to_string(fake.port()); }
 
@@ -47,7 +47,7 @@ protected:
     fake_register fake;
 };
 
-TEST_F(WireTest, CheckStateWithEmptyKey) {
+TEST_F(wire_test, check_state_with_empty_key) {
     EXPECT_EQ(orvo::check_state(u"127.0.0.1", fake.port_text(), u""), u"");
     ASSERT_EQ(fake.requests().size(), 1u);
     EXPECT_EQ(fake.last_request(),
@@ -64,28 +64,28 @@ TEST_F(WireTest, CheckStateWithEmptyKey) {
                   "key=");
 }
 
-TEST_F(WireTest, ShiftCheques) {
+TEST_F(wire_test, shift_cheques) {
     orvo::get_shift_cheques(u"127.0.0.1", fake.port_text(), u"5", u"abc");
     EXPECT_EQ(fake.last_request(), expected("/dump/table/shifts/5/cheques", "key=abc"));
 }
 
-TEST_F(WireTest, Transaction) {
+TEST_F(wire_test, transaction) {
     orvo::get_transaction(u"127.0.0.1", fake.port_text(), u"123456", u"k e+y");
     EXPECT_EQ(fake.last_request(), expected("/dump/transaction/123456", "key=k+e%2By"));
 }
 
-TEST_F(WireTest, SaleWithoutPrint) {
+TEST_F(wire_test, sale_without_print) {
     orvo::sale(u"127.0.0.1", fake.port_text(), u"100", u"200", u"k", u"", 32);
     EXPECT_EQ(fake.last_request(), expected("/api/", "sale=100&cash=200&key=k"));
 }
 
-TEST_F(WireTest, SaleWithPrint) {
+TEST_F(wire_test, sale_with_print) {
     orvo::sale(u"127.0.0.1", fake.port_text(), u"123", u"150", u"k", u"Тест 1", 32);
     EXPECT_EQ(fake.last_request(),
               expected("/api/", "sale=123&cash=150&print=%D0%A2%D0%B5%D1%81%D1%82+1&key=k"));
 }
 
-TEST_F(WireTest, SaleWrapsPrintText) {
+TEST_F(wire_test, sale_wraps_print_text) {
     const std::string a32(32, 'a'), a6(6, 'a');
     struct print_case {
         std::u16string print;
@@ -109,14 +109,14 @@ TEST_F(WireTest, SaleWrapsPrintText) {
     }
 }
 
-TEST_F(WireTest, PortTextGoesIntoHostLineAsTyped) {
+TEST_F(wire_test, port_text_goes_into_host_line_as_typed) {
     orvo::check_state(u"127.0.0.1", u"0" + fake.port_text(), u"");
     EXPECT_EQ(fake.last_request(), expected("/apicheck", "key=", "127.0.0.1:0" + port()));
     orvo::check_state(u"127.0.0.1", u" " + fake.port_text() + u" ", u"");
     EXPECT_EQ(fake.last_request(), expected("/apicheck", "key=", "127.0.0.1: " + port() + " "));
 }
 
-TEST_F(WireTest, LocalhostInAnyCaseIsLoopback) {
+TEST_F(wire_test, localhost_in_any_case_is_loopback) {
     for (const std::u16string host : {u"localhost", u"LOCALHOST", u"LocalHost"}) {
         SCOPED_TRACE(testing::PrintToString(host));
         orvo::check_state(host, fake.port_text(), u"");
@@ -125,7 +125,7 @@ TEST_F(WireTest, LocalhostInAnyCaseIsLoopback) {
     }
 }
 
-TEST_F(WireTest, PathInputGoesIntoTheRequestLine) {
+TEST_F(wire_test, path_input_goes_into_the_request_line) {
     struct path_case {
         std::u16string shift;
         std::string line;
@@ -153,7 +153,7 @@ TEST_F(WireTest, PathInputGoesIntoTheRequestLine) {
     }
 }
 
-TEST_F(WireTest, AnswerReachesTheCaller) {
+TEST_F(wire_test, answer_reaches_the_caller) {
     struct answer_case {
         std::string raw;
         std::u16string text;
@@ -189,7 +189,7 @@ TEST_F(WireTest, AnswerReachesTheCaller) {
 
 // A body is whole at exactly its framing's length; one byte less is the
 // register's failure, not a shorter answer.
-TEST_F(WireTest, BodyIsWholeOnlyAtItsFullLength) {
+TEST_F(wire_test, body_is_whole_only_at_its_full_length) {
     const std::string counted = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n";
     const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\n";
     for (const std::string& whole : {counted + "hello", chunked + "hello\r\n0\r\n\r\n"}) {
@@ -207,7 +207,7 @@ TEST_F(WireTest, BodyIsWholeOnlyAtItsFullLength) {
 
 // With text_piece the text comes in pieces instead, and body_received gets
 // the body's bytes as they came, once, whatever the answer says.
-TEST_F(WireTest, ObserverGetsTheBodyAndTheTextInPieces) {
+TEST_F(wire_test, observer_gets_the_body_and_the_text_in_pieces) {
     struct observed_case {
         const char* name;
         std::string raw;
@@ -249,7 +249,7 @@ TEST_F(WireTest, ObserverGetsTheBodyAndTheTextInPieces) {
     }
 }
 
-TEST_F(WireTest, Refusal400WithTextFails) {
+TEST_F(wire_test, refusal400_with_text_fails) {
     fake.answer(http_answer("HTTP/1.1 400 Bad Request", "abc"));
     EXPECT_THROW_MSG(orvo::check_state(u"127.0.0.1", fake.port_text(), u""), orvo::conversion_error,
                      "'abc' is not a valid integer value");

@@ -21,7 +21,7 @@ const std::string kKeyField = "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87";
 const char kRecordedBytes[] = "[{\"id\":7,\"name\":\"Квас\"}]\r\n\0\xff";
 const std::string kRecorded(kRecordedBytes, sizeof kRecordedBytes - 1);
 
-class StandinDataTest : public ::testing::Test {
+class standin_data_test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         std::string pattern = (fs::temp_directory_path() / "orvo-register-XXXXXX").string();
@@ -58,7 +58,7 @@ protected:
     static inline std::uint16_t port_ = 0;
 };
 
-TEST_F(StandinDataTest, ServesTheRecordedBytes) {
+TEST_F(standin_data_test, serves_the_recorded_bytes) {
     const struct {
         const char* path;
         std::string body;
@@ -78,11 +78,11 @@ TEST_F(StandinDataTest, ServesTheRecordedBytes) {
     }
 }
 
-TEST_F(StandinDataTest, ChecksTheKeyFirst) {
+TEST_F(standin_data_test, checks_the_key_first) {
     EXPECT_EQ(body_of(ask("/dump/table/items", "key=wrong")), "-1");
 }
 
-TEST_F(StandinDataTest, WhatIsNotRecordedIsTheExample) {
+TEST_F(standin_data_test, what_is_not_recorded_is_the_example) {
     for (const char* path : {"/dump/table/shifts", "/dump/table/shifts/4/sales"}) {
         SCOPED_TRACE(path);
         const std::string answer = ask(path);
@@ -91,7 +91,7 @@ TEST_F(StandinDataTest, WhatIsNotRecordedIsTheExample) {
     }
 }
 
-TEST_F(StandinDataTest, NeverServesFromOutsideTheFolder) {
+TEST_F(standin_data_test, never_serves_from_outside_the_folder) {
     const struct {
         const char* name;
         const char* path;

@@ -20,7 +20,7 @@ using namespace orvo::test;
 using orvo::text;
 using namespace std::chrono_literals;
 
-class StandinFaultsTest : public standin_test {
+class standin_faults_test : public standin_test {
 protected:
     static text items() { return orvo::get_items(u"127.0.0.1", port_text(), kKey); }
     static std::string raw_items() {
@@ -45,7 +45,7 @@ const answer_fault kAnswers[] = {
     {"*=status:302", u"HTTP/1.1 302 Found"},
 };
 
-TEST_F(StandinFaultsTest, RefusesAndFailsAsTheRuleSays) {
+TEST_F(standin_faults_test, refuses_and_fails_as_the_rule_says) {
     for (const answer_fault& c : kAnswers) {
         SCOPED_TRACE(c.rule);
         faults({c.rule});
@@ -53,7 +53,7 @@ TEST_F(StandinFaultsTest, RefusesAndFailsAsTheRuleSays) {
     }
 }
 
-TEST_F(StandinFaultsTest, ARefusalThatIsNoNumberFailsInTheClient) {
+TEST_F(standin_faults_test, a_refusal_that_is_no_number_fails_in_the_client) {
     faults({"dump/table/items=refuse:abc"});
     try {
         items();
@@ -64,7 +64,7 @@ TEST_F(StandinFaultsTest, ARefusalThatIsNoNumberFailsInTheClient) {
 }
 
 // The framings change nothing of the text the client puts together.
-TEST_F(StandinFaultsTest, FramingFaultsKeepTheText) {
+TEST_F(standin_faults_test, framing_faults_keep_the_text) {
     const text plain = items();
     for (const char* rule :
          {"dump/table/items=chunked", "dump/table/items=chunked:7", "dump/table/items=close",
@@ -76,7 +76,7 @@ TEST_F(StandinFaultsTest, FramingFaultsKeepTheText) {
     }
 }
 
-TEST_F(StandinFaultsTest, FramingFaultsOnTheWire) {
+TEST_F(standin_faults_test, framing_faults_on_the_wire) {
     struct wire_case {
         const char* rule;
         const char* present;
@@ -101,7 +101,7 @@ TEST_F(StandinFaultsTest, FramingFaultsOnTheWire) {
     EXPECT_NE(raw_items().find("\r\n\r\n" + std::string(size) + "\r\n[{"), std::string::npos);
 }
 
-TEST_F(StandinFaultsTest, DelayAndDripTakeTheirTime) {
+TEST_F(standin_faults_test, delay_and_drip_take_their_time) {
     const std::size_t bytes = raw_items().size();
     const struct {
         const char* rule;
@@ -118,7 +118,7 @@ TEST_F(StandinFaultsTest, DelayAndDripTakeTheirTime) {
     }
 }
 
-TEST_F(StandinFaultsTest, CutSendsHalfTheBody) {
+TEST_F(standin_faults_test, cut_sends_half_the_body) {
     const std::string whole = body_of(raw_items());
     faults({"dump/table/items=cut"});
     const std::string answer = raw_items();
@@ -133,7 +133,7 @@ TEST_F(StandinFaultsTest, CutSendsHalfTheBody) {
     }
 }
 
-TEST_F(StandinFaultsTest, SizeGrowsTheTableInOneLine) {
+TEST_F(standin_faults_test, size_grows_the_table_in_one_line) {
     for (const std::uint64_t size : {1000u, 100000u}) {
         SCOPED_TRACE(size);
         faults({"dump/table/items=size:" + std::to_string(size)});
@@ -147,7 +147,7 @@ TEST_F(StandinFaultsTest, SizeGrowsTheTableInOneLine) {
     }
 }
 
-TEST_F(StandinFaultsTest, ResetIsAResetToTheClient) {
+TEST_F(standin_faults_test, reset_is_a_reset_to_the_client) {
     faults({"dump/table/items=reset"});
     try {
         items();
@@ -157,7 +157,7 @@ TEST_F(StandinFaultsTest, ResetIsAResetToTheClient) {
     }
 }
 
-TEST_F(StandinFaultsTest, SilentNeverAnswers) {
+TEST_F(standin_faults_test, silent_never_answers) {
     faults({"dump/table/items=silent"});
     std::stop_source stop;
     bool sent = false;
@@ -173,7 +173,7 @@ TEST_F(StandinFaultsTest, SilentNeverAnswers) {
     EXPECT_TRUE(sent);
 }
 
-TEST_F(StandinFaultsTest, TheFirstMatchingRuleWins) {
+TEST_F(standin_faults_test, the_first_matching_rule_wins) {
     faults({"dump/table/shifts/*/sales=refuse:-5", "dump/table/shifts/2/cheques=refuse:-6",
             "*=refuse:-11", "apicheck=refuse:-99"});
     EXPECT_EQ(orvo::get_shift_sales(u"127.0.0.1", port_text(), u"7", kKey),
@@ -186,7 +186,7 @@ TEST_F(StandinFaultsTest, TheFirstMatchingRuleWins) {
               u"Смена открыта другим кассиром, закрыть смену");
 }
 
-TEST_F(StandinFaultsTest, ARefusingRuleRecordsNoSale) {
+TEST_F(standin_faults_test, a_refusing_rule_records_no_sale) {
     const std::string before =
         body_of(raw_exchange(port_, form_post("/dump/table/shifts/2/cheques",
                                               "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87"))
@@ -201,7 +201,7 @@ TEST_F(StandinFaultsTest, ARefusingRuleRecordsNoSale) {
               before);
 }
 
-TEST_F(StandinFaultsTest, TheControlPathReplacesTheRules) {
+TEST_F(standin_faults_test, the_control_path_replaces_the_rules) {
     EXPECT_EQ(set_faults(port_, {"apicheck=refuse:-6", "/api=delay:0.5", "*=chunked"}),
               "apicheck=refuse:-6\napi/=delay:0.5\n*=chunked\n");
     EXPECT_EQ(set_faults(port_, {"dump/table/items=status:404"}), "dump/table/items=status:404\n");
@@ -211,7 +211,7 @@ TEST_F(StandinFaultsTest, TheControlPathReplacesTheRules) {
     EXPECT_NE(items().find(u"Чай"), text::npos);
 }
 
-TEST_F(StandinFaultsTest, ABadRuleChangesNothingAndIsNamed) {
+TEST_F(standin_faults_test, a_bad_rule_changes_nothing_and_is_named) {
     set_faults(port_, {"apicheck=refuse:-6"});
     const std::string answer =
         raw_exchange(port_, form_post("/_faults", "rule=*%3Dsilent&rule=apicheck%3Dexplode")).bytes;
@@ -220,7 +220,7 @@ TEST_F(StandinFaultsTest, ABadRuleChangesNothingAndIsNamed) {
     EXPECT_EQ(set_faults(port_, {"apicheck=refuse:-6"}), "apicheck=refuse:-6\n");
 }
 
-TEST_F(StandinFaultsTest, TheControlPathTakesNoFault) {
+TEST_F(standin_faults_test, the_control_path_takes_no_fault) {
     faults({"*=refuse:-6"});
     EXPECT_EQ(set_faults(port_, {}), "");
 }
@@ -276,7 +276,7 @@ const rule_case kRules[] = {
     {"*=charset:no-such-charset", nullptr},
 };
 
-TEST(FaultRuleTest, ReadsGoodRulesAndNamesBadOnes) {
+TEST(fault_rule_test, reads_good_rules_and_names_bad_ones) {
     for (const rule_case& c : kRules) {
         SCOPED_TRACE(c.text);
         if (c.written) {

@@ -27,7 +27,7 @@ const json_case kCases[] = {
     {"above U+10FFFF", "\xF4\x90\x80\x80", "\"\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\""},
 };
 
-TEST(JsonTextTest, WritesAnyBytesAsValidJson) {
+TEST(json_text_test, writes_any_bytes_as_valid_json) {
     for (const json_case& c : kCases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(orvo::standin::json_string(c.text), c.json);

@@ -15,14 +15,14 @@ using orvo::standin::kHeadLimit;
 
 const std::string kKeyField = "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87";
 
-class StandinLimitsTest : public standin_test {};
+class standin_limits_test : public standin_test {};
 
 struct form_case {
     const char* name;
     std::string request;
 };
 
-TEST_F(StandinLimitsTest, ReadsFormsAsClientsSendThem) {
+TEST_F(standin_limits_test, reads_forms_as_clients_send_them) {
     const form_case cases[] = {
         {"HTTP/1.0", form_post("/apicheck", kKeyField, "HTTP/1.0")},
         {"HTTP/1.1", form_post("/apicheck", kKeyField)},
@@ -53,7 +53,7 @@ TEST_F(StandinLimitsTest, ReadsFormsAsClientsSendThem) {
     }
 }
 
-TEST_F(StandinLimitsTest, WhatIsNoHttpIsARequestError) {
+TEST_F(standin_limits_test, what_is_no_http_is_a_request_error) {
     const form_case cases[] = {
         {"a line of text", "hello there\r\n\r\n"},
         {"binary bytes", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 15)},
@@ -80,7 +80,7 @@ std::string head_of_size(std::size_t size, const std::string& body) {
     return start + std::string(size - start.size() - end.size(), 'p') + end;
 }
 
-TEST_F(StandinLimitsTest, AHeadOfSixteenKibibytesIsTheMost) {
+TEST_F(standin_limits_test, a_head_of_sixteen_kibibytes_is_the_most) {
     const std::string exact = head_of_size(kHeadLimit, kKeyField);
     ASSERT_EQ(exact.size(), 16384u);
     EXPECT_EQ(status_of(raw_exchange(port_, exact + kKeyField).bytes), 200);
@@ -90,7 +90,7 @@ TEST_F(StandinLimitsTest, AHeadOfSixteenKibibytesIsTheMost) {
     EXPECT_EQ(body_of(answer), "-7");
 }
 
-TEST_F(StandinLimitsTest, ABodyOfOneMebibyteIsTheMost) {
+TEST_F(standin_limits_test, a_body_of_one_mebibyte_is_the_most) {
     ASSERT_EQ(kBodyLimit, 1048576u);
     const auto body_of_size = [](std::size_t size) {
         const std::string start = kKeyField + "&pad=";
@@ -105,7 +105,7 @@ TEST_F(StandinLimitsTest, ABodyOfOneMebibyteIsTheMost) {
     EXPECT_EQ(body_of(answer), "-7");
 }
 
-TEST_F(StandinLimitsTest, AChunkedBodyPastTheBoundIsARequestError) {
+TEST_F(standin_limits_test, a_chunked_body_past_the_bound_is_a_request_error) {
     const std::string chunk(kBodyLimit / 2 + 1, 'c');
     char size[16];
     std::snprintf(size, sizeof size, "%zx", chunk.size());
@@ -118,7 +118,7 @@ TEST_F(StandinLimitsTest, AChunkedBodyPastTheBoundIsARequestError) {
     EXPECT_EQ(body_of(answer), "-7");
 }
 
-TEST_F(StandinLimitsTest, AnsweredAfterContinueWhenAsked) {
+TEST_F(standin_limits_test, answered_after_continue_when_asked) {
     const std::string head =
         "POST /apicheck HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " +
         std::to_string(kKeyField.size()) + "\r\n\r\n";

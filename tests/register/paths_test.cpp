@@ -59,9 +59,9 @@ const path_case kPaths[] = {
 };
 // clang-format on
 
-class StandinPathsTest : public standin_test {};
+class standin_paths_test : public standin_test {};
 
-TEST_F(StandinPathsTest, AnswersTheTenPaths) {
+TEST_F(standin_paths_test, answers_the_ten_paths) {
     for (const path_case& c : kPaths) {
         SCOPED_TRACE(c.name);
         const text answer = c.run(port_text());
@@ -69,7 +69,7 @@ TEST_F(StandinPathsTest, AnswersTheTenPaths) {
     }
 }
 
-TEST_F(StandinPathsTest, AnUnknownShiftHasNoChequesAndNoSales) {
+TEST_F(standin_paths_test, an_unknown_shift_has_no_cheques_and_no_sales) {
     EXPECT_EQ(orvo::get_shift_cheques(u"127.0.0.1", port_text(), u"99", kKey), u"[]");
     EXPECT_EQ(orvo::get_shift_sales(u"127.0.0.1", port_text(), u"99", kKey), u"[]");
 }
@@ -118,14 +118,14 @@ const refusal_case kRefusals[] = {
 };
 // clang-format on
 
-TEST_F(StandinPathsTest, RefusesWithTheRegistersCodes) {
+TEST_F(standin_paths_test, refuses_with_the_registers_codes) {
     for (const refusal_case& c : kRefusals) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(c.run(port_text()), c.expected);
     }
 }
 
-TEST_F(StandinPathsTest, AnotherMethodThanPostIsAMethodError) {
+TEST_F(standin_paths_test, another_method_than_post_is_a_method_error) {
     for (const char* method : {"GET", "PUT", "HEAD"}) {
         SCOPED_TRACE(method);
         const std::string request = std::string(method) + " /apicheck HTTP/1.1\r\nHost: x\r\n\r\n";
@@ -138,7 +138,7 @@ TEST_F(StandinPathsTest, AnotherMethodThanPostIsAMethodError) {
 }
 
 // Two sales at once under a delay: one is registered, the other told to wait.
-TEST_F(StandinPathsTest, ASaleWhileAnotherIsRegisteredGetsBusy) {
+TEST_F(standin_paths_test, a_sale_while_another_is_registered_gets_busy) {
     faults({"api/=delay:1"});
     const auto one_sale = [] {
         return std::async(std::launch::async, [] {
@@ -165,7 +165,7 @@ text transaction_number(const text& sale_answer) {
     return sale_answer.substr(at, sale_answer.find(u',', at) - at);
 }
 
-TEST_F(StandinPathsTest, ASaleShowsInItsShiftAndAsATransactionWithItsPrintText) {
+TEST_F(standin_paths_test, a_sale_shows_in_its_shift_and_as_a_transaction_with_its_print_text) {
     const text print = u"Спасибо за покупку! Приходите к нам ещё, ждём вас снова";
     const text answer = orvo::sale(u"127.0.0.1", port_text(), u"12300", u"15000", kKey, print, 32);
     ASSERT_NE(answer.find(u"\"sum\":12300,\"cash\":15000,\"change\":2700"), text::npos)

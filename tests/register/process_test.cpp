@@ -33,7 +33,7 @@ std::string scratch_file(const std::string& name) {
         .string();
 }
 
-TEST(StandinProcessTest, FirstLineNamesTheAddress) {
+TEST(standin_process_test, first_line_names_the_address) {
     standin_process v4({"--port", "0"});
     EXPECT_TRUE(std::regex_match(v4.first_line(),
                                  std::regex(R"(Listening on http://127\.0\.0\.1:[1-9][0-9]*/)")))
@@ -54,7 +54,7 @@ TEST(StandinProcessTest, FirstLineNamesTheAddress) {
               200);
 }
 
-TEST(StandinProcessTest, EndsWithZeroOnASignal) {
+TEST(standin_process_test, ends_with_zero_on_a_signal) {
     for (const int signal : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signal);
         standin_process p({"--port", "0"});
@@ -68,7 +68,7 @@ TEST(StandinProcessTest, EndsWithZeroOnASignal) {
 }
 
 // An answer under way when the signal comes still goes out whole.
-TEST(StandinProcessTest, FinishesAnExchangeInFlight) {
+TEST(standin_process_test, finishes_an_exchange_in_flight) {
     standin_process p({"--port", "0", "--fault", "apicheck=drip:200"});
     const net::socket_handle client = net::tcp_socket();
     net::connect_loopback(client, p.port());
@@ -86,7 +86,7 @@ TEST(StandinProcessTest, FinishesAnExchangeInFlight) {
     EXPECT_EQ(p.finish().status, 0);
 }
 
-TEST(StandinProcessTest, AStuckExchangeDoesNotHoldTheStop) {
+TEST(standin_process_test, a_stuck_exchange_does_not_hold_the_stop) {
     standin_process p({"--port", "0", "--fault", "*=silent"});
     net::socket_handle client = net::tcp_socket();
     net::connect_loopback(client, p.port());
@@ -98,7 +98,7 @@ TEST(StandinProcessTest, AStuckExchangeDoesNotHoldTheStop) {
     EXPECT_EQ(end.status, 0);
 }
 
-TEST(StandinProcessTest, ExitsWithTwoWhenItCannotListen) {
+TEST(standin_process_test, exits_with_two_when_it_cannot_listen) {
     net::socket_handle taken = net::tcp_socket();
     const std::string port = std::to_string(net::bind_loopback(taken, 0));
     net::listen_on(taken, 1);
@@ -110,7 +110,7 @@ TEST(StandinProcessTest, ExitsWithTwoWhenItCannotListen) {
               "orvo-register: cannot listen on 127.0.0.1:" + port + ": Address already in use\n");
 }
 
-TEST(StandinProcessTest, UsageErrorsNameWhatIsWrong) {
+TEST(standin_process_test, usage_errors_name_what_is_wrong) {
     const struct {
         std::vector<std::string> args;
         const char* named;
@@ -135,7 +135,7 @@ TEST(StandinProcessTest, UsageErrorsNameWhatIsWrong) {
     }
 }
 
-TEST(StandinProcessTest, HelpAndVersion) {
+TEST(standin_process_test, help_and_version) {
     const process_end help = run_standin({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--listen", "--port", "--key", "--key-file", "--data", "--journal",
@@ -146,7 +146,7 @@ TEST(StandinProcessTest, HelpAndVersion) {
     EXPECT_EQ(version.out, "orvo-register " ORVO_VERSION "\n");
 }
 
-TEST(StandinProcessTest, TakesTheKeyFromItsSources) {
+TEST(standin_process_test, takes_the_key_from_its_sources) {
     const std::string key_file = scratch_file("key");
     std::ofstream(key_file) << "from-file\r\nsecond line\n";
     const struct {
@@ -175,7 +175,7 @@ TEST(StandinProcessTest, TakesTheKeyFromItsSources) {
     fs::remove(key_file);
 }
 
-TEST(StandinProcessTest, WritesALinePerExchangeAndTheReceipt) {
+TEST(standin_process_test, writes_a_line_per_exchange_and_the_receipt) {
     standin_process p({"--port", "0", "--key", "secret-key"});
     orvo::check_state(u"127.0.0.1", p.port_text(), u"secret-key");
     orvo::sale(u"127.0.0.1", p.port_text(), u"100", u"100", u"secret-key",
@@ -191,7 +191,7 @@ TEST(StandinProcessTest, WritesALinePerExchangeAndTheReceipt) {
     EXPECT_EQ(end.out.find("secret-key"), std::string::npos);
 }
 
-TEST(StandinProcessTest, QuietWritesOnlyTheFirstAndLastLines) {
+TEST(standin_process_test, quiet_writes_only_the_first_and_last_lines) {
     standin_process p({"--port", "0", "-q"});
     orvo::sale(u"127.0.0.1", p.port_text(), u"1", u"1", u"", u"text", 32);
     p.send_signal(SIGTERM);
@@ -201,7 +201,7 @@ TEST(StandinProcessTest, QuietWritesOnlyTheFirstAndLastLines) {
         << end.out;
 }
 
-TEST(StandinProcessTest, JournalsEveryExchangeWithTheKeyMasked) {
+TEST(standin_process_test, journals_every_exchange_with_the_key_masked) {
     const std::string journal = scratch_file("journal");
     fs::remove(journal);
     standin_process p({"--port", "0", "-q", "--key", "secret-key", "--journal", journal, "--fault",
@@ -251,7 +251,7 @@ std::string run_curl(const std::string& args) {
     return out;
 }
 
-TEST(StandinProcessTest, AnswersCurl) {
+TEST(standin_process_test, answers_curl) {
     standin_process p({"--port", "0", "-q", "--key", "demo"});
     const std::string base = "http://127.0.0.1:" + std::to_string(p.port()) + "/";
     EXPECT_NE(run_curl("-d key=demo " + base + "apicheck").find("ККМ готова к работе"),

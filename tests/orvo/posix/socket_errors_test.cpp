@@ -62,7 +62,7 @@ const errno_case kErrnoCases[] = {
     {EHOSTUNREACH, 10065, "No route to host."},
 };
 
-TEST(SocketErrorsTest, MapsErrnoToWindowsSocketsCodesAndTexts) {
+TEST(socket_errors_test, maps_errno_to_windows_sockets_codes_and_texts) {
     for (const auto& c : kErrnoCases) {
         SCOPED_TRACE(c.errno_value);
         const orvo::socket_error e = socket_error_from_system(c.errno_value);
@@ -72,13 +72,13 @@ TEST(SocketErrorsTest, MapsErrnoToWindowsSocketsCodesAndTexts) {
     }
 }
 
-TEST(SocketErrorsTest, UnmappedErrnoKeepsItsNumberAndTheSystemsText) {
+TEST(socket_errors_test, unmapped_errno_keeps_its_number_and_the_systems_text) {
     const orvo::socket_error e = socket_error_from_system(EIO);
     EXPECT_EQ(e.code(), EIO);
     EXPECT_EQ(std::string(e.what()), "Socket Error # 5\r\nInput/output error.");
 }
 
-TEST(SocketErrorsTest, ResolverSystemFailureTellsTheSystemsCode) {
+TEST(socket_errors_test, resolver_system_failure_tells_the_systems_code) {
     const orvo::socket_error e = socket_error_from_resolver(EAI_SYSTEM, ECONNREFUSED);
     EXPECT_EQ(e.code(), 10061);
 }

@@ -24,7 +24,7 @@ std::string message(int code, const char* text) {
     return "Socket Error # " + std::to_string(code) + "\r\n" + text;
 }
 
-TEST(SocketErrorsTest, WindowsSocketsCodesKeepTheirNumberWithTheirText) {
+TEST(socket_errors_test, windows_sockets_codes_keep_their_number_with_their_text) {
     const code_case cases[] = {
         {WSAECONNREFUSED, 10061, "Connection refused."},
         {WSAETIMEDOUT, 10060, "Connection timed out."},
@@ -41,7 +41,7 @@ TEST(SocketErrorsTest, WindowsSocketsCodesKeepTheirNumberWithTheirText) {
     }
 }
 
-TEST(SocketErrorsTest, ACodeWithoutATextHereTakesTheSystemsText) {
+TEST(socket_errors_test, a_code_without_a_text_here_takes_the_systems_text) {
     const orvo::socket_error e = socket_error_from_system(ERROR_ACCESS_DENIED);
     EXPECT_EQ(e.code(), ERROR_ACCESS_DENIED);
     const std::string start = "Socket Error # 5\r\n";
