@@ -7,9 +7,14 @@
 
 #include <CLI/CLI.hpp>
 
-#include "usage_error.h"
+#include <orvo/common/empty_values.h>
+#include <orvo/common/usage_error.h>
 
 namespace orvo::cli {
+
+using common::usage_error;
+using common::with_empty_values;
+
 namespace {
 
 constexpr const char* kDescription =
@@ -24,27 +29,6 @@ constexpr const char* kFooter =
     "Exit status: 0 answered with a 2xx status, 1 refused (the answer is still printed),\n"
     "2 failed (no connection, a time limit, an answer that cannot be explained),\n"
     "64 usage error, 130 interrupted by Ctrl-C, 141 standard output closed (SIGPIPE).";
-
-// CLI11 takes "--key=" as "--key" followed by the next argument as its value;
-// "--key=" means an empty value, as "--key ''" does.
-std::vector<std::string> split_empty_values(int argc, const char* const* argv) {
-    std::vector<std::string> args;
-    bool options_ended = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        const bool empty_value =
-            arg.size() > 3 && arg.starts_with("--") && arg.find('=') == arg.size() - 1;
-        if (!options_ended && empty_value) {
-            arg.pop_back();
-            args.push_back(std::move(arg));
-            args.emplace_back();
-            continue;
-        }
-        if (arg == "--") options_ended = true;
-        args.push_back(std::move(arg));
-    }
-    return args;
-}
 
 void add_connection_options(CLI::App& app, arguments& a) {
     app.add_option("--host", a.host,
@@ -136,7 +120,7 @@ std::variant<arguments, help_text> parse_command_line(int argc, const char* cons
     }
 
     app.allow_extras();  // see chosen_command
-    std::vector<std::string> args = split_empty_values(argc, argv);
+    std::vector<std::string> args = with_empty_values(argc, argv);
     std::reverse(args.begin(), args.end());  // CLI11 takes them last first
     try {
         app.parse(args);

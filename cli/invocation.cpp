@@ -3,14 +3,23 @@
 #include <algorithm>
 #include <optional>
 
-#include "input_file.h"
+#include <orvo/common/input_file.h>
+#include <orvo/common/system.h>
+#include <orvo/common/usage_error.h>
+#include <orvo/common/utf8.h>
+
 #include "line_breaks.h"
-#include "platform/system.h"
 #include "register_address.h"
-#include "usage_error.h"
-#include "utf8.h"
 
 namespace orvo::cli {
+
+using common::decode_utf8;
+using common::encode_utf8;
+using common::environment_value;
+using common::read_first_line;
+using common::read_input;
+using common::usage_error;
+
 namespace {
 
 std::u16string text_of(std::string_view bytes, std::string_view source) {

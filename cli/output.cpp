@@ -4,9 +4,12 @@
 #include <string>
 #include <system_error>
 
-#include "utf8.h"
+#include <orvo/common/utf8.h>
 
 namespace orvo::cli {
+
+using common::encode_utf8;
+
 namespace {
 
 // UTF-8 is made a slice at a time, so a text of any size needs little memory.

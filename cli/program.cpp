@@ -1,4 +1,5 @@
-// orvo: the client's operations from a terminal and from scripts.
+#include "program.h"
+
 #include <exception>
 #include <optional>
 #include <system_error>
@@ -7,6 +8,8 @@
 #include <orvo/errors.h>
 #include <orvo/orvo.h>
 
+#include <orvo/common/usage_error.h>
+
 #include "command_line.h"
 #include "deadline_watch.h"
 #include "exit_status.h"
@@ -14,9 +17,7 @@
 #include "invocation.h"
 #include "long_message.h"
 #include "output.h"
-#include "platform/system.h"
 #include "run_command.h"
-#include "usage_error.h"
 
 namespace {
 
@@ -29,7 +30,7 @@ struct streams {
 };
 
 bool is_success(const outcome& answer) {
-    return !answer.status || (*answer.status >= 200 && *answer.status <= 299);
+    return !answer.status || orvo::is_success(*answer.status);
 }
 
 // A script that reads only the exit status still finds the reason on
@@ -107,7 +108,7 @@ int orvo::cli::program(int argc, const char* const* argv) {
         // Reading the command line and its files (standard input too) happens
         // before Ctrl-C is taken over: until then it ends the program as usual.
         call = make_invocation(std::get<arguments>(parsed));
-    } catch (const usage_error& e) {
+    } catch (const orvo::common::usage_error& e) {
         report_usage_error(io.err, e.what());
         return exit_status::usage;
     } catch (const std::exception& e) {

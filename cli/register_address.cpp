@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
-#include "usage_error.h"
+#include <orvo/common/usage_error.h>
 
 namespace orvo::cli {
+
+using common::usage_error;
 
 void check_port(const std::string& port, std::string_view source) {
     const bool digits = !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;

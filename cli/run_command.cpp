@@ -26,8 +26,6 @@ text call(const invocation& r, std::stop_token stop, const observer& watch) {
     return {};  // unreachable: every operation has its case
 }
 
-bool is_success(int status) { return status >= 200 && status <= 299; }
-
 }  // namespace
 
 outcome run_command(const invocation& run, deadline_watch& deadlines, response_writer& response,

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "usage_error.h"
+#include <orvo/common/usage_error.h>
 
 namespace orvo::cli {
+
+using common::usage_error;
+
 namespace {
 
 constexpr std::int64_t kMaxSeconds = 1'000'000'000;

@@ -13,7 +13,7 @@ constexpr int kRegisterError = 400;
 }  // namespace
 
 void response_text(const answer& reply, text_sink& out) {
-    if (reply.status >= 200 && reply.status <= 299)
+    if (is_success(reply.status))
         return decode_body(reply.header_value("Content-Type"), reply.body(), out);
     if (reply.status == kRegisterError)
         return out.append(

@@ -10,10 +10,8 @@ register=$1
 orvo=$2
 run="$(cd "$(dirname "$0")/../.." && pwd)/scripts/run"
 
-passed=0
-failed=0
-pass() { passed=$((passed + 1)); echo "ok: $*"; }
-fail() { failed=$((failed + 1)); echo "FAILED: $*"; }
+check_name="run command"
+source "$(dirname "$run")/lib/checks.sh"
 
 tmp=$(mktemp -d)
 # A background subshell stopped right after its fork would run this trap
@@ -21,16 +19,6 @@ tmp=$(mktemp -d)
 main_pid=$BASHPID
 trap '[ "$BASHPID" != "$main_pid" ] || rm -rf "$tmp"' EXIT
 
-# Polls a condition ten times a second, for at most $1 seconds.
-wait_for() {
-  local seconds=$1
-  shift
-  for _ in $(seq $((seconds * 10))); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  "$@"
-}
 gone() { ! kill -0 "$1" 2>/dev/null; }
 port_closed() { ! (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
@@ -146,5 +134,5 @@ for row in "exits:/bin/false" "says something else:$tmp/mute-register"; do
   fi
 done
 
-echo "run command: $passed passed, $failed failed"
+summary
 [ "$failed" -eq 0 ]

@@ -13,10 +13,14 @@
 #include <system_error>
 #include <thread>
 
+#include <orvo/common/unique_fd.h>
+
 #include "../../exit_status.h"
-#include "unique_fd.h"
 
 namespace orvo::cli {
+
+using common::unique_fd;
+
 namespace {
 
 [[noreturn]] void fail(const char* what) {

@@ -9,11 +9,15 @@
 #include <string>
 #include <system_error>
 
+#include <orvo/common/utf8.h>
+
 #include "../../exit_status.h"
 #include "../../terminal_text.h"
-#include "../../utf8.h"
 
 namespace orvo::cli {
+
+using common::decode_utf8;
+
 namespace {
 
 HANDLE handle_of(standard_stream::which stream) {

@@ -64,6 +64,10 @@ inline constexpr std::string_view kSaleCancelledWarning =
 
 using text = std::u16string;
 
+// An answer's status that counts as a success: 200 to 299. Every other status
+// is a refusal.
+constexpr bool is_success(int status) { return status >= 200 && status <= 299; }
+
 // Sends the field lines ("name=value", in order) as a form POST to address.
 text post_request(const text& address, const std::vector<text>& fields);
 text post_request(const text& address, const std::vector<text>& fields, std::stop_token stop,

@@ -13,6 +13,7 @@
 #include <optional>
 #include <utility>
 
+#include <orvo/common/unique_fd.h>
 #include <orvo/errors.h>
 
 #include "../socket_errors.h"
@@ -21,6 +22,8 @@
 namespace orvo::detail {
 
 namespace {
+
+using common::unique_fd;
 
 constexpr int kNoTimeout = -1;
 
@@ -31,24 +34,6 @@ int milliseconds_for_poll(std::chrono::milliseconds wait) {
 }
 
 [[noreturn]] void fail(int errno_value) { throw socket_error_from_system(errno_value); }
-
-// Closes its descriptor when it goes, also when a constructor throws.
-class unique_fd {
-public:
-    explicit unique_fd(int fd = -1) : fd_(fd) {}
-    ~unique_fd() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    unique_fd(unique_fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    unique_fd& operator=(unique_fd&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 unique_fd open_socket(const endpoint& ep, bool nonblocking) {
     const int type = SOCK_STREAM | SOCK_CLOEXEC | (nonblocking ? SOCK_NONBLOCK : 0);

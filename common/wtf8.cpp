@@ -1,6 +1,6 @@
-#include "wtf8.h"
+#include <orvo/common/wtf8.h>
 
-namespace orvo::cli {
+namespace orvo::common {
 namespace {
 
 bool is_high_surrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
@@ -72,4 +72,4 @@ std::optional<std::u16string> utf16_of_wtf8(std::string_view bytes) {
     return units;
 }
 
-}  // namespace orvo::cli
+}  // namespace orvo::common

@@ -8,11 +8,11 @@
 #include <string>
 #include <string_view>
 
-namespace orvo::cli {
+namespace orvo::common {
 
 std::string wtf8_of(std::u16string_view units);
 
 // Nothing for bytes that are neither UTF-8 nor a surrogate's three bytes.
 std::optional<std::u16string> utf16_of_wtf8(std::string_view bytes);
 
-}  // namespace orvo::cli
+}  // namespace orvo::common

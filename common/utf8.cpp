@@ -1,11 +1,11 @@
-#include "utf8.h"
+#include <orvo/common/utf8.h>
 
 #include <climits>
 #include <stdexcept>
 
 #include <unicode/ustring.h>
 
-namespace orvo::cli {
+namespace orvo::common {
 namespace {
 
 int32_t checked_length(std::size_t size) {
@@ -39,4 +39,4 @@ std::string encode_utf8(std::u16string_view text) {
     return bytes;
 }
 
-}  // namespace orvo::cli
+}  // namespace orvo::common

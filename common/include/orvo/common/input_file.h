@@ -1,11 +1,11 @@
-// The files a command line names: a key file or a print file.
+// The files a command line names: a key file, a print file.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace orvo::cli {
+namespace orvo::common {
 
 // The whole content of path, byte for byte; "-" is standard input. A file
 // that cannot be read is a usage error naming option and path.
@@ -17,4 +17,4 @@ std::string read_input(const std::string& path, std::string_view option);
 // (/dev/zero) ends the program at once.
 std::string read_first_line(const std::string& path, std::string_view option, std::size_t limit);
 
-}  // namespace orvo::cli
+}  // namespace orvo::common

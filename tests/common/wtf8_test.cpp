@@ -6,10 +6,10 @@
 #include <ostream>
 #include <string>
 
-#include "utf8.h"
-#include "wtf8.h"
+#include <orvo/common/utf8.h>
+#include <orvo/common/wtf8.h>
 
-namespace orvo::cli {
+namespace orvo::common {
 namespace {
 
 struct both_ways {
@@ -90,4 +90,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& param_info) { return param_info.param.name; });
 
 }  // namespace
-}  // namespace orvo::cli
+}  // namespace orvo::common

@@ -1,22 +1,17 @@
 // Windows: arguments, environment and file names come as UTF-16 from the
 // system's wide calls, never through the ANSI code page.
-#include "../system.h"
+#include <orvo/common/system.h>
 
 #include <windows.h>
-
-#include <fcntl.h>
-#include <io.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <vector>
 
-#include "../../exit_status.h"
-#include "../../wtf8.h"
+#include <orvo/common/wtf8.h>
 
-namespace orvo::cli {
+namespace orvo::common {
 namespace {
 
 std::string utf8_of(const wchar_t* wide) {
@@ -52,29 +47,11 @@ std::FILE* open_file(const std::string& path, const char* mode) {
     return file;
 }
 
-namespace {
-
-// Until the interrupt watch takes over, and after, Ctrl-C ends the program
-// with 130 as SIGINT does on POSIX, where the system's default would end it
-// with STATUS_CONTROL_C_EXIT, and Wine's with 0.
-BOOL WINAPI end_as_interrupted(DWORD event) {
-    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-    std::_Exit(exit_status::interrupted);
+utf8_arguments::utf8_arguments(int argc, wchar_t* argv[]) {
+    texts_.reserve(static_cast<std::size_t>(argc));
+    for (int i = 0; i < argc; ++i) texts_.push_back(utf8_of(argv[i]));
+    for (const std::string& t : texts_) pointers_.push_back(t.c_str());
+    pointers_.push_back(nullptr);
 }
 
-}  // namespace
-
-}  // namespace orvo::cli
-
-int wmain(int argc, wchar_t* argv[]) {
-    // Standard input is read as bytes, as on POSIX: no CR LF to LF, no end at Ctrl-Z.
-    ::_setmode(::_fileno(stdin), _O_BINARY);
-    ::SetConsoleCtrlHandler(orvo::cli::end_as_interrupted, TRUE);
-    std::vector<std::string> arguments;
-    arguments.reserve(static_cast<std::size_t>(argc));
-    for (int i = 0; i < argc; ++i) arguments.push_back(orvo::cli::utf8_of(argv[i]));
-    std::vector<const char*> pointers;
-    for (const std::string& a : arguments) pointers.push_back(a.c_str());
-    pointers.push_back(nullptr);
-    return orvo::cli::program(argc, pointers.data());
-}
+}  // namespace orvo::common

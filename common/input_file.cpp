@@ -1,4 +1,4 @@
-#include "input_file.h"
+#include <orvo/common/input_file.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -6,10 +6,10 @@
 #include <cstring>
 #include <memory>
 
-#include "platform/system.h"
-#include "usage_error.h"
+#include <orvo/common/system.h>
+#include <orvo/common/usage_error.h>
 
-namespace orvo::cli {
+namespace orvo::common {
 namespace {
 
 struct file_closer {
@@ -70,4 +70,4 @@ std::string read_first_line(const std::string& path, std::string_view option, st
     return content;
 }
 
-}  // namespace orvo::cli
+}  // namespace orvo::common

@@ -1,11 +1,12 @@
-// An owned file descriptor, closed when it goes.
+// An owned POSIX file descriptor, closed when it goes, also when a
+// constructor throws.
 #pragma once
 
 #include <unistd.h>
 
 #include <utility>
 
-namespace orvo::cli {
+namespace orvo::common {
 
 class unique_fd {
 public:
@@ -26,4 +27,4 @@ private:
     int fd_ = -1;
 };
 
-}  // namespace orvo::cli
+}  // namespace orvo::common

@@ -1,9 +1,9 @@
 // POSIX: arguments, environment and file names are bytes, taken as they are.
-#include "../system.h"
+#include <orvo/common/system.h>
 
 #include <cstdlib>
 
-namespace orvo::cli {
+namespace orvo::common {
 
 std::optional<std::string> environment_value(const char* name) {
     const char* value = std::getenv(name);
@@ -15,6 +15,4 @@ std::FILE* open_file(const std::string& path, const char* mode) {
     return std::fopen(path.c_str(), mode);
 }
 
-}  // namespace orvo::cli
-
-int main(int argc, char* argv[]) { return orvo::cli::program(argc, argv); }
+}  // namespace orvo::common
