@@ -19,16 +19,16 @@
 #include <orvo/errors.h>
 #include <orvo/orvo.h>
 
-#include "address.h"
 #include "answers.h"
 #include "bare_client.h"
 #include "event.h"
-#include "exchange.h"
 #include "fake_register.h"
-#include "form_encoding.h"
 #include "full_listener.h"
+#include "http/address.h"
+#include "http/form_encoding.h"
+#include "http/request_writer.h"
 #include "loopback_server.h"
-#include "request_writer.h"
+#include "operations/exchange.h"
 
 namespace {
 

@@ -30,11 +30,11 @@
 #include <thread>
 #include <vector>
 
-#include "address.h"
 #include "bare_client.h"
-#include "form_encoding.h"
+#include "http/address.h"
+#include "http/form_encoding.h"
+#include "http/request_writer.h"
 #include "loopback_server.h"
-#include "request_writer.h"
 #include "socket_io.h"
 
 namespace {

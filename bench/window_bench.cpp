@@ -56,13 +56,13 @@
 
 #include "Unit1.h"
 #include "answers.h"
-#include "charset_conversion.h"
 #include "design_font.h"
 #include "error_report.h"
 #include "exact_text_edit.h"
 #include "loopback_server.h"
 #include "request_progress.h"
 #include "response_box.h"
+#include "text/charset_conversion.h"
 #include "text_boundary.h"
 
 extern char** environ;

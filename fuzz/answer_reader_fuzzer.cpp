@@ -11,12 +11,12 @@
 
 #include <orvo/errors.h>
 
-#include "answer_reader.h"
-#include "byte_source.h"
 #include "fuzz_text.h"
-#include "response_text.h"
-#include "text.h"
-#include "text_sink.h"
+#include "http/answer_reader.h"
+#include "http/byte_source.h"
+#include "operations/response_text.h"
+#include "text/text.h"
+#include "text/text_sink.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "form_encoding.h"
 #include "fuzz_text.h"
-#include "text.h"
+#include "http/form_encoding.h"
+#include "text/text.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <orvo/errors.h>
 
 #include "fuzz_text.h"
-#include "int_conversion.h"
-#include "text.h"
+#include "operations/int_conversion.h"
+#include "text/text.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 
 #include <orvo/errors.h>
 
-#include "address.h"
-#include "form_encoding.h"
 #include "fuzz_text.h"
-#include "request_writer.h"
+#include "http/address.h"
+#include "http/form_encoding.h"
+#include "http/request_writer.h"
 
 namespace {
 

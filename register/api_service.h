@@ -8,7 +8,7 @@
 
 #include "answer.h"
 #include "api_paths.h"
-#include "form_decoding.h"
+#include "http/form_decoding.h"
 #include "recorded_answers.h"
 #include "register_state.h"
 

@@ -9,7 +9,7 @@
 
 #include "answer.h"
 #include "fault_rules.h"
-#include "form_decoding.h"
+#include "http/form_decoding.h"
 
 namespace orvo::standin {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "form_decoding.h"
+#include "http/form_decoding.h"
 
 namespace orvo::standin {
 

@@ -8,8 +8,8 @@
 #include <stop_token>
 #include <string_view>
 
-#include "../byte_source.h"
-#include "../host_lookup.h"
+#include "host_lookup.h"
+#include "http/byte_source.h"
 
 namespace orvo::detail {
 

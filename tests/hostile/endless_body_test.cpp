@@ -11,9 +11,9 @@
 
 #include <orvo/errors.h>
 
-#include "answer_reader.h"
-#include "byte_source.h"
 #include "expect_failure.h"
+#include "http/answer_reader.h"
+#include "http/byte_source.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORVO_UNDER_ASAN 1

@@ -10,10 +10,10 @@
 
 #include <orvo/errors.h>
 
-#include "answer_reader.h"
-#include "exchange.h"
 #include "expect_failure.h"
 #include "fake_register.h"
+#include "http/answer_reader.h"
+#include "operations/exchange.h"
 #include "wine.h"
 
 namespace {

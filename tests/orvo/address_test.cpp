@@ -5,9 +5,9 @@
 
 #include <orvo/errors.h>
 
-#include "address.h"
 #include "expect_failure.h"
-#include "request_writer.h"
+#include "http/address.h"
+#include "http/request_writer.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 
 #include <orvo/errors.h>
 
-#include "answer_reader.h"
-#include "byte_source.h"
 #include "expect_failure.h"
+#include "http/answer_reader.h"
+#include "http/byte_source.h"
 
 namespace {
 

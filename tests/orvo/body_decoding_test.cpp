@@ -1,6 +1,6 @@
-#include "body_decoding.h"
-#include "text.h"
-#include "text_sink.h"
+#include "text/body_decoding.h"
+#include "text/text.h"
+#include "text/text_sink.h"
 
 #include <span>
 #include <string>

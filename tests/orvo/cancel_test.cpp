@@ -16,10 +16,10 @@
 #include <orvo/orvo.h>
 
 #include "event.h"
-#include "exchange.h"
 #include "expect_failure.h"
 #include "fake_register.h"
 #include "full_listener.h"
+#include "operations/exchange.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "charset_conversion.h"
+#include "text/charset_conversion.h"
 
 #include <optional>
 #include <string_view>

@@ -7,11 +7,11 @@
 #include <orvo/errors.h>
 #include <orvo/orvo.h>
 
-#include "answer_reader.h"
 #include "closed_port.h"
-#include "exchange.h"
 #include "expect_failure.h"
 #include "fake_register.h"
+#include "http/answer_reader.h"
+#include "operations/exchange.h"
 
 namespace {
 

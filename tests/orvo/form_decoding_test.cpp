@@ -1,4 +1,4 @@
-#include "form_decoding.h"
+#include "http/form_decoding.h"
 
 #include <string>
 #include <vector>
@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 #include <orvo/errors.h>
 
-#include "form_encoding.h"
-#include "text.h"
+#include "http/form_encoding.h"
+#include "text/text.h"
 
 namespace {
 

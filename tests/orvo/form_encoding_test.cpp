@@ -1,4 +1,4 @@
-#include "form_encoding.h"
+#include "http/form_encoding.h"
 
 #include <string>
 #include <vector>

@@ -8,7 +8,7 @@
 #include <orvo/errors.h>
 
 #include "expect_failure.h"
-#include "host_lookup.h"
+#include "platform/host_lookup.h"
 #include "platform/sockets.h"
 
 namespace {

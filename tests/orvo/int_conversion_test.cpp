@@ -7,7 +7,7 @@
 #include <orvo/errors.h>
 
 #include "expect_failure.h"
-#include "int_conversion.h"
+#include "operations/int_conversion.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "print_wrap.h"
+#include "operations/print_wrap.h"
 
 #include <cstdint>
 #include <string>

@@ -4,10 +4,10 @@
 
 #include <orvo/errors.h>
 
-#include "answer_reader.h"
-#include "error_table.h"
 #include "expect_failure.h"
-#include "response_text.h"
+#include "http/answer_reader.h"
+#include "operations/error_table.h"
+#include "operations/response_text.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 
 #include "fault_rules.h"
 #include "standin_fixture.h"
-#include "text.h"
+#include "text/text.h"
 #include "usage_error.h"
 
 namespace {

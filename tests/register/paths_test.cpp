@@ -9,7 +9,7 @@
 #include <orvo/orvo.h>
 
 #include "standin_fixture.h"
-#include "text.h"
+#include "text/text.h"
 
 namespace {
 

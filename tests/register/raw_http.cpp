@@ -11,7 +11,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "form_encoding.h"
+#include "http/form_encoding.h"
 
 namespace orvo::test {
 namespace {

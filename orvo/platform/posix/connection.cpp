@@ -1,6 +1,6 @@
 // POSIX: non-blocking sockets waited on with poll, beside an eventfd that a
 // stop request writes.
-#include "../connection.h"
+#include "platform/connection.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -16,8 +16,8 @@
 #include <orvo/common/unique_fd.h>
 #include <orvo/errors.h>
 
-#include "../socket_errors.h"
-#include "../sockets.h"
+#include "platform/socket_errors.h"
+#include "platform/sockets.h"
 
 namespace orvo::detail {
 

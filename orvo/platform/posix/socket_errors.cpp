@@ -1,5 +1,5 @@
 // POSIX: errno values and resolver results to the Windows-sockets codes.
-#include "../socket_errors.h"
+#include "platform/socket_errors.h"
 
 #include <netdb.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "../../socket_error_texts.h"
+#include "platform/socket_error_texts.h"
 
 namespace orvo::detail {
 

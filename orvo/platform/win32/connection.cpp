@@ -1,6 +1,6 @@
 // Windows sockets: non-blocking sockets whose events, and a stop request,
 // are waited on with WSAWaitForMultipleEvents.
-#include "../connection.h"
+#include "platform/connection.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -12,8 +12,8 @@
 
 #include <orvo/errors.h>
 
-#include "../socket_errors.h"
-#include "../sockets.h"
+#include "platform/socket_errors.h"
+#include "platform/sockets.h"
 
 namespace orvo::detail {
 

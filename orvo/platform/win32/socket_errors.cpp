@@ -1,5 +1,5 @@
 // Windows: the system's codes are the Windows-sockets codes already.
-#include "../socket_errors.h"
+#include "platform/socket_errors.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>
@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "../../socket_error_texts.h"
+#include "platform/socket_error_texts.h"
 
 namespace orvo::detail {
 

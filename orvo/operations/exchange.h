@@ -9,7 +9,7 @@
 
 #include <orvo/orvo.h>
 
-#include "host_lookup.h"
+#include "platform/host_lookup.h"
 
 namespace orvo::detail {
 

@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "answer_reader.h"
-#include "text_sink.h"
+#include "http/answer_reader.h"
+#include "text/text_sink.h"
 
 namespace orvo::detail {
 

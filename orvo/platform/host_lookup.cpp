@@ -10,9 +10,9 @@
 
 #include <orvo/errors.h>
 
-#include "ascii.h"
-#include "platform/socket_errors.h"
-#include "text.h"
+#include "socket_errors.h"
+#include "text/ascii.h"
+#include "text/text.h"
 
 namespace orvo::detail {
 

@@ -1,6 +1,6 @@
 #include "form_encoding.h"
 
-#include "text.h"
+#include "text/text.h"
 
 namespace orvo::detail {
 

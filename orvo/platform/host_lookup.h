@@ -5,7 +5,7 @@
 #include <stop_token>
 #include <string_view>
 
-#include "platform/sockets.h"
+#include "sockets.h"
 
 namespace orvo::detail {
 

@@ -4,7 +4,7 @@
 
 #include <orvo/errors.h>
 
-#include "int_conversion.h"
+#include "operations/int_conversion.h"
 
 namespace orvo::detail {
 

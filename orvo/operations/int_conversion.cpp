@@ -2,7 +2,7 @@
 
 #include <orvo/errors.h>
 
-#include "text.h"
+#include "text/text.h"
 
 namespace orvo::detail {
 

@@ -1,7 +1,7 @@
 #include "request_writer.h"
 
 #include "form_encoding.h"
-#include "text.h"
+#include "text/text.h"
 
 namespace orvo::detail {
 

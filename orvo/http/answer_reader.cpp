@@ -7,7 +7,7 @@
 
 #include <orvo/errors.h>
 
-#include "ascii.h"
+#include "text/ascii.h"
 
 namespace orvo::detail {
 

@@ -2,13 +2,13 @@
 
 #include <orvo/errors.h>
 
-#include "address.h"
-#include "answer_reader.h"
-#include "form_encoding.h"
+#include "http/address.h"
+#include "http/answer_reader.h"
+#include "http/form_encoding.h"
+#include "http/request_writer.h"
 #include "platform/connection.h"
-#include "request_writer.h"
 #include "response_text.h"
-#include "text_sink.h"
+#include "text/text_sink.h"
 
 namespace orvo::detail {
 

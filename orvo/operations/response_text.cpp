@@ -1,8 +1,8 @@
 #include "response_text.h"
 
-#include "body_decoding.h"
 #include "error_table.h"
-#include "text.h"
+#include "text/body_decoding.h"
+#include "text/text.h"
 
 namespace orvo::detail {
 

@@ -1,6 +1,6 @@
 #include "print_wrap.h"
 
-#include "text.h"
+#include "text/text.h"
 
 namespace orvo::detail {
 
