@@ -54,16 +54,16 @@
 #include <utility>
 #include <vector>
 
-#include "Unit1.h"
 #include "answers.h"
-#include "design_font.h"
-#include "error_report.h"
-#include "exact_text_edit.h"
+#include "boxes/error_report.h"
+#include "form/Unit1.h"
+#include "form/design_font.h"
+#include "form/text_boundary.h"
 #include "loopback_server.h"
-#include "request_progress.h"
-#include "response_box.h"
+#include "requests/request_progress.h"
 #include "text/charset_conversion.h"
-#include "text_boundary.h"
+#include "text_view/exact_text_edit.h"
+#include "text_view/response_box.h"
 
 extern char** environ;
 

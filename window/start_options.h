@@ -7,7 +7,7 @@
 
 #include <stdexcept>
 
-#include "connection_fields.h"
+#include "form/connection_fields.h"
 
 struct start_options {
     enum class action { open_window, show_help, show_version };

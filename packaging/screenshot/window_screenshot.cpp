@@ -15,8 +15,8 @@
 #include <exception>
 #include <memory>
 
-#include "Unit1.h"
 #include "fake_register.h"
+#include "form/Unit1.h"
 
 namespace {
 

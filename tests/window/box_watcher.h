@@ -16,7 +16,7 @@
 
 #include <functional>
 
-#include "error_box.h"
+#include "boxes/error_box.h"
 
 struct seen_box {
     QString title;

@@ -12,9 +12,9 @@
 #include <QtTest>
 
 #include "box_watcher.h"
-#include "error_box.h"
-#include "error_text.h"
-#include "exact_text_edit.h"
+#include "boxes/error_box.h"
+#include "boxes/error_text.h"
+#include "text_view/exact_text_edit.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 
 #include <memory>
 
-#include "exact_text_edit.h"
-#include "response_box.h"
-#include "text_pieces.h"
+#include "text_view/exact_text_edit.h"
+#include "text_view/response_box.h"
+#include "text_view/text_pieces.h"
 
 namespace {
 

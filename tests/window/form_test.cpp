@@ -19,12 +19,12 @@
 #include <memory>
 #include <optional>
 
-#include "Unit1.h"
 #include "box_watcher.h"
-#include "console_icon.h"
-#include "exact_text_edit.h"
 #include "fake_register.h"
+#include "form/Unit1.h"
+#include "form/console_icon.h"
 #include "form_support.h"
+#include "text_view/exact_text_edit.h"
 
 using orvo::test::fake_register;
 using orvo::test::http_answer;

@@ -20,9 +20,9 @@
 #include <memory>
 #include <vector>
 
-#include "Unit1.h"
 #include "box_watcher.h"
 #include "fake_register.h"
+#include "form/Unit1.h"
 #include "form_support.h"
 #include "full_listener.h"
 

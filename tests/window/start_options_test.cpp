@@ -5,7 +5,7 @@
 #include <QProcess>
 #include <QtTest>
 
-#include "Unit1.h"
+#include "form/Unit1.h"
 #include "form_support.h"
 #include "start_options.h"
 

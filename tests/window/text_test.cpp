@@ -6,8 +6,8 @@
 #include <QTextLayout>
 #include <QtTest>
 
-#include "error_text.h"
-#include "text_boundary.h"
+#include "boxes/error_text.h"
+#include "form/text_boundary.h"
 
 class text_test : public QObject {
     Q_OBJECT

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <thread>
 
-#include "error_report.h"
+#include "boxes/error_report.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 
 #include <limits>
 
+#include "boxes/sale_warning.h"
 #include "design_font.h"
 #include "frame_style.h"
 #include "label_fit.h"
-#include "request_runner.h"
-#include "response_box.h"
-#include "sale_warning.h"
+#include "requests/request_runner.h"
 #include "text_boundary.h"
+#include "text_view/response_box.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include <memory>
 
 #include "error_text.h"
-#include "exact_text_edit.h"
+#include "text_view/exact_text_edit.h"
 
 namespace {
 

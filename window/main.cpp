@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <optional>
 
-#include "Unit1.h"
-#include "console_icon.h"
+#include "form/Unit1.h"
+#include "form/console_icon.h"
 #include "platform/parent_console.h"
 #include "start_options.h"
 
