@@ -108,15 +108,15 @@ std::variant<arguments, help_text> parse_command_line(int argc, const char* cons
     add_connection_options(app, a);
 
     command_apps commands;
-    for (const command& c : kCommands) {
-        CLI::App* sub = app.add_subcommand(std::string(c.name), std::string(c.summary));
+    for (const operation_entry& c : kOperations) {
+        CLI::App* sub = app.add_subcommand(std::string(c.command), std::string(summary_of(c.id)));
         sub->group("Commands");
         sub->footer("The options of orvo (see orvo --help) may follow the command.");
-        if (!c.operand.empty())
-            sub->add_option(std::string(c.operand), a.operand, "As the register numbers it")
+        if (const std::string_view operand = operand_name(c.operand); !operand.empty())
+            sub->add_option(std::string(operand), a.operand, "As the register numbers it")
                 ->required();
-        if (c.what == operation::sale) add_sale_options(*sub, a);
-        commands.emplace_back(sub, c.what);
+        if (c.operand == operand_kind::sale) add_sale_options(*sub, a);
+        commands.emplace_back(sub, c.id);
     }
 
     app.allow_extras();  // see chosen_command

@@ -1,41 +1,36 @@
-// The program's commands: one per operation of the client.
+// The program's commands: the client's operations, by their names in
+// orvo::kOperations, with what orvo's help says of each.
 #pragma once
 
 #include <string_view>
 
+#include <orvo/orvo.h>
+
 namespace orvo::cli {
 
-enum class operation {
-    check_state,
-    catalogs,
-    items,
-    taxes,
-    cashiers,
-    shifts,
-    cheques,
-    sales,
-    transaction,
-    sale,
-};
+// The name of an operation's one positional argument in the help, or empty.
+constexpr std::string_view operand_name(operand_kind kind) {
+    switch (kind) {
+    case operand_kind::shift: return "SHIFT";
+    case operand_kind::transaction: return "ID";
+    default: return "";
+    }
+}
 
-struct command {
-    std::string_view name;
-    operation what;
-    std::string_view operand;  // the name of its one positional argument, or empty
-    std::string_view summary;
-};
-
-inline constexpr command kCommands[] = {
-    {"check-state", operation::check_state, "", "Check the register's state and the key"},
-    {"catalogs", operation::catalogs, "", "Print the catalog table"},
-    {"items", operation::items, "", "Print the items table"},
-    {"taxes", operation::taxes, "", "Print the taxes table"},
-    {"cashiers", operation::cashiers, "", "Print the cashiers table"},
-    {"shifts", operation::shifts, "", "Print the shifts table"},
-    {"cheques", operation::cheques, "SHIFT", "Print the cheques of one shift"},
-    {"sales", operation::sales, "SHIFT", "Print the sales of one shift"},
-    {"transaction", operation::transaction, "ID", "Print one transaction"},
-    {"sale", operation::sale, "", "Register a sale, with a text to print"},
-};
+constexpr std::string_view summary_of(operation id) {
+    switch (id) {
+    case operation::check_state: return "Check the register's state and the key";
+    case operation::catalogs: return "Print the catalog table";
+    case operation::items: return "Print the items table";
+    case operation::taxes: return "Print the taxes table";
+    case operation::cashiers: return "Print the cashiers table";
+    case operation::shifts: return "Print the shifts table";
+    case operation::shift_cheques: return "Print the cheques of one shift";
+    case operation::shift_sales: return "Print the sales of one shift";
+    case operation::transaction: return "Print one transaction";
+    case operation::sale: return "Register a sale, with a text to print";
+    }
+    return "";
+}
 
 }  // namespace orvo::cli

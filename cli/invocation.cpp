@@ -110,7 +110,7 @@ invocation make_invocation(const arguments& given) {
     run.host = host_of(given);
     run.port = port_of(given);
     run.key = key_of(given);
-    run.operand = text_of(given.operand, given.what == operation::transaction ? "ID" : "SHIFT");
+    run.operand = text_of(given.operand, operand_name(entry_of(given.what).operand));
     run.sale = text_of(given.sale, "--sale");
     run.cash = text_of(given.cash, "--cash");
     run.width = width_of(given.width);

@@ -55,7 +55,7 @@ int report_stop(const invocation& call, const orvo::cancelled& stop, bool interr
     if (!interrupted)
         report(io.err,
                shown_address(call) + ": " + (passed ? limit_message(*passed) : stop.message()));
-    if (call.what == operation::sale && stop.request_went_out())
+    if (call.what == orvo::operation::sale && stop.request_went_out())
         report(io.err, orvo::kSaleCancelledWarning);
     return interrupted ? exit_status::interrupted : exit_status::failed;
 }

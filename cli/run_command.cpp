@@ -5,28 +5,6 @@
 #include "exchange_log.h"
 
 namespace orvo::cli {
-namespace {
-
-text call(const invocation& r, std::stop_token stop, const observer& watch) {
-    switch (r.what) {
-    case operation::check_state: return check_state(r.host, r.port, r.key, stop, watch);
-    case operation::catalogs: return get_catalogs(r.host, r.port, r.key, stop, watch);
-    case operation::items: return get_items(r.host, r.port, r.key, stop, watch);
-    case operation::taxes: return get_taxes(r.host, r.port, r.key, stop, watch);
-    case operation::cashiers: return get_cashiers(r.host, r.port, r.key, stop, watch);
-    case operation::shifts: return get_shifts(r.host, r.port, r.key, stop, watch);
-    case operation::cheques:
-        return get_shift_cheques(r.host, r.port, r.operand, r.key, stop, watch);
-    case operation::sales: return get_shift_sales(r.host, r.port, r.operand, r.key, stop, watch);
-    case operation::transaction:
-        return get_transaction(r.host, r.port, r.operand, r.key, stop, watch);
-    case operation::sale:
-        return sale(r.host, r.port, r.sale, r.cash, r.key, r.print, r.width, stop, watch);
-    }
-    return {};  // unreachable: every operation has its case
-}
-
-}  // namespace
 
 outcome run_command(const invocation& run, deadline_watch& deadlines, response_writer& response,
                     const standard_stream* log) {
@@ -48,8 +26,14 @@ outcome run_command(const invocation& run, deadline_watch& deadlines, response_w
         if (*result.status == 400) result.body = body;
         if (log) log_body(*log, body);
     };
-    watch.text_piece = [&](std::u16string_view piece) { response.write(piece); };
-    response.write(call(run, deadlines.token(), watch));  // empty: the pieces came above
+    const text_pieces pieces = [&](std::u16string_view piece) { response.write(piece); };
+    const operands in{.number = run.operand,
+                      .sale = run.sale,
+                      .cash = run.cash,
+                      .print = run.print,
+                      .width = run.width};
+    // The text comes in pieces as it is decoded; nothing is left to return.
+    perform(run.what, {run.host, run.port}, run.key, in, deadlines.token(), watch, pieces);
     return result;
 }
 

@@ -33,8 +33,8 @@ std::u16string exchange(const std::u16string& address, const std::vector<std::u1
     const answer reply = read_answer(register_link, options.watch);
     // Decoding a large body takes a while: a stop that came meanwhile wins.
     stop_point(options.stop, register_link);
-    if (options.watch && options.watch->text_piece) {
-        const auto& hand_on = options.watch->text_piece;
+    if (options.pieces && *options.pieces) {
+        const text_pieces& hand_on = *options.pieces;
         text_sink out([&](std::u16string_view piece) {
             stop_point(options.stop, register_link);
             hand_on(piece);

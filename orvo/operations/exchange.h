@@ -20,6 +20,7 @@ struct exchange_options {
     std::chrono::milliseconds idle_timeout = kIdleTimeout;
     std::stop_token stop;
     const observer* watch = nullptr;
+    const text_pieces* pieces = nullptr;
     name_lookup lookup = ::getaddrinfo;
 };
 

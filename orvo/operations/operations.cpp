@@ -1,9 +1,9 @@
-// Everything <orvo/orvo.h> declares: the exchange's entry and the ten
-// operations over it.
+// Everything <orvo/orvo.h> declares: the exchange's entry, the ten
+// operations from their table, and their named calls.
 #include <orvo/orvo.h>
 
-#include "exchange.h"
-#include "print_wrap.h"
+#include "operations/exchange.h"
+#include "operations/print_wrap.h"
 
 namespace orvo {
 
@@ -13,128 +13,89 @@ namespace {
 // again, as any typed address is split: that is what makes a "?", "#" or
 // "\" typed into a host, port, shift or transaction act as it would in an
 // address (start a query, drop the rest, be a "/").
-struct request {
-    text address;
+text address_of(const operation_entry& e, const register_address& at, const operands& in) {
+    const bool numbered =
+        e.operand == operand_kind::shift || e.operand == operand_kind::transaction;
+    return base_url(at.host, at.port) + text(e.path_start) + (numbered ? in.number : text()) +
+           text(e.path_end);
+}
+
+// The key goes last: after a sale's own fields.
+std::vector<text> fields_of(const operation_entry& e, const text& key, const operands& in) {
     std::vector<text> fields;
-};
-
-text key_field(const text& key) { return u"key=" + key; }
-
-// Every table operation: nothing but the key, at a path of its own.
-request table_request(const text& host, const text& port, const text& path, const text& key) {
-    return {base_url(host, port) + path, {key_field(key)}};
-}
-
-request sale_request(const text& host, const text& port, const text& sale, const text& cash,
-                     const text& key, const text& print, std::uint8_t width) {
-    std::vector<text> fields{u"sale=" + sale, u"cash=" + cash};
-    if (!print.empty()) fields.push_back(u"print=" + detail::wrap_print(print, width));
-    fields.push_back(key_field(key));
-    return {base_url(host, port) + u"api/", std::move(fields)};
-}
-
-text send(const request& r, std::stop_token stop, const observer& watch) {
-    return post_request(r.address, r.fields, std::move(stop), watch);
+    if (e.operand == operand_kind::sale) {
+        fields.push_back(u"sale=" + in.sale);
+        fields.push_back(u"cash=" + in.cash);
+        if (!in.print.empty()) fields.push_back(u"print=" + detail::wrap_print(in.print, in.width));
+    }
+    fields.push_back(u"key=" + key);
+    return fields;
 }
 
 }  // namespace
 
-text post_request(const text& address, const std::vector<text>& fields) {
-    return detail::exchange(address, fields, {});
-}
-
 text post_request(const text& address, const std::vector<text>& fields, std::stop_token stop,
-                  const observer& watch) {
+                  const observer& watch, const text_pieces& pieces) {
     detail::exchange_options options;
     options.stop = std::move(stop);
     options.watch = &watch;
+    options.pieces = &pieces;
     return detail::exchange(address, fields, options);
 }
 
 text base_url(const text& host, const text& port) { return u"http://" + host + u":" + port + u"/"; }
 
-text check_state(const text& host, const text& port, const text& key) {
-    return check_state(host, port, key, {});
-}
-text check_state(const text& host, const text& port, const text& key, std::stop_token stop,
-                 const observer& watch) {
-    return send(table_request(host, port, u"apicheck", key), std::move(stop), watch);
+text perform(operation id, const register_address& at, const text& key, const operands& in,
+             std::stop_token stop, const observer& watch, const text_pieces& pieces) {
+    const operation_entry& e = entry_of(id);
+    return post_request(address_of(e, at, in), fields_of(e, key, in), std::move(stop), watch,
+                        pieces);
 }
 
-text sale(const text& host, const text& port, const text& sale, const text& cash, const text& key,
-          const text& print, std::uint8_t width) {
-    return orvo::sale(host, port, sale, cash, key, print, width, {});
+text check_state(const text& host, const text& port, const text& key, std::stop_token stop,
+                 const observer& watch) {
+    return perform(operation::check_state, {host, port}, key, {}, std::move(stop), watch);
 }
 text sale(const text& host, const text& port, const text& sale, const text& cash, const text& key,
           const text& print, std::uint8_t width, std::stop_token stop, const observer& watch) {
-    return send(sale_request(host, port, sale, cash, key, print, width), std::move(stop), watch);
-}
-
-text get_catalogs(const text& host, const text& port, const text& key) {
-    return get_catalogs(host, port, key, {});
+    return perform(operation::sale, {host, port}, key,
+                   {.sale = sale, .cash = cash, .print = print, .width = width}, std::move(stop),
+                   watch);
 }
 text get_catalogs(const text& host, const text& port, const text& key, std::stop_token stop,
                   const observer& watch) {
-    return send(table_request(host, port, u"dump/table/catalog", key), std::move(stop), watch);
-}
-
-text get_items(const text& host, const text& port, const text& key) {
-    return get_items(host, port, key, {});
+    return perform(operation::catalogs, {host, port}, key, {}, std::move(stop), watch);
 }
 text get_items(const text& host, const text& port, const text& key, std::stop_token stop,
                const observer& watch) {
-    return send(table_request(host, port, u"dump/table/items", key), std::move(stop), watch);
-}
-
-text get_taxes(const text& host, const text& port, const text& key) {
-    return get_taxes(host, port, key, {});
+    return perform(operation::items, {host, port}, key, {}, std::move(stop), watch);
 }
 text get_taxes(const text& host, const text& port, const text& key, std::stop_token stop,
                const observer& watch) {
-    return send(table_request(host, port, u"dump/table/taxes", key), std::move(stop), watch);
-}
-
-text get_cashiers(const text& host, const text& port, const text& key) {
-    return get_cashiers(host, port, key, {});
+    return perform(operation::taxes, {host, port}, key, {}, std::move(stop), watch);
 }
 text get_cashiers(const text& host, const text& port, const text& key, std::stop_token stop,
                   const observer& watch) {
-    return send(table_request(host, port, u"dump/table/cashiers", key), std::move(stop), watch);
-}
-
-text get_shifts(const text& host, const text& port, const text& key) {
-    return get_shifts(host, port, key, {});
+    return perform(operation::cashiers, {host, port}, key, {}, std::move(stop), watch);
 }
 text get_shifts(const text& host, const text& port, const text& key, std::stop_token stop,
                 const observer& watch) {
-    return send(table_request(host, port, u"dump/table/shifts", key), std::move(stop), watch);
-}
-
-text get_shift_cheques(const text& host, const text& port, const text& shift, const text& key) {
-    return get_shift_cheques(host, port, shift, key, {});
+    return perform(operation::shifts, {host, port}, key, {}, std::move(stop), watch);
 }
 text get_shift_cheques(const text& host, const text& port, const text& shift, const text& key,
                        std::stop_token stop, const observer& watch) {
-    return send(table_request(host, port, u"dump/table/shifts/" + shift + u"/cheques", key),
-                std::move(stop), watch);
-}
-
-text get_shift_sales(const text& host, const text& port, const text& shift, const text& key) {
-    return get_shift_sales(host, port, shift, key, {});
+    return perform(operation::shift_cheques, {host, port}, key, {.number = shift}, std::move(stop),
+                   watch);
 }
 text get_shift_sales(const text& host, const text& port, const text& shift, const text& key,
                      std::stop_token stop, const observer& watch) {
-    return send(table_request(host, port, u"dump/table/shifts/" + shift + u"/sales", key),
-                std::move(stop), watch);
-}
-
-text get_transaction(const text& host, const text& port, const text& transaction, const text& key) {
-    return get_transaction(host, port, transaction, key, {});
+    return perform(operation::shift_sales, {host, port}, key, {.number = shift}, std::move(stop),
+                   watch);
 }
 text get_transaction(const text& host, const text& port, const text& transaction, const text& key,
                      std::stop_token stop, const observer& watch) {
-    return send(table_request(host, port, u"dump/transaction/" + transaction, key), std::move(stop),
-                watch);
+    return perform(operation::transaction, {host, port}, key, {.number = transaction},
+                   std::move(stop), watch);
 }
 
 }  // namespace orvo

@@ -1,5 +1,7 @@
 #include <functional>
+#include <set>
 #include <string>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -28,7 +30,7 @@ struct operation_case {
     std::string body;
 };
 
-const operation_case kOperations[] = {
+const operation_case kNamedCalls[] = {
     {"check_state", [](auto& h, auto& p) { return orvo::check_state(h, p, u"K 1"); },
      "POST /apicheck HTTP/1.0", "key=K+1"},
     {"sale", [](auto& h, auto& p) { return orvo::sale(h, p, u"10", u"20", u"K 1", u"p", 32); },
@@ -55,13 +57,41 @@ const operation_case kOperations[] = {
 TEST(operations_test, each_posts_to_its_path_with_key_last) {
     fake_register fake;
     fake.answer(http_answer("HTTP/1.1 200 OK", "answer", "text/plain"));
-    for (const auto& op : kOperations) {
+    for (const auto& op : kNamedCalls) {
         SCOPED_TRACE(op.name);
         EXPECT_EQ(op.call(u"127.0.0.1", fake.port_text()), u"answer");
         EXPECT_EQ(request_line(fake.last_request()), op.request_line);
         EXPECT_EQ(request_body(fake.last_request()), op.body);
     }
-    EXPECT_EQ(fake.requests().size(), std::size(kOperations));
+    EXPECT_EQ(fake.requests().size(), std::size(kNamedCalls));
+}
+
+// The table names each operation once, with the command names orvo takes.
+TEST(operations_test, the_table_holds_each_operation_once) {
+    std::set<std::string_view> commands;
+    for (const orvo::operation_entry& e : orvo::kOperations) {
+        EXPECT_EQ(&orvo::entry_of(e.id), &e);
+        commands.insert(e.command);
+    }
+    EXPECT_EQ(commands,
+              (std::set<std::string_view>{"check-state", "catalogs", "items", "taxes", "cashiers",
+                                          "shifts", "cheques", "sales", "transaction", "sale"}));
+}
+
+// perform reads only the operands its entry names: a number given to a table
+// read, or a sale's texts given to a read, go nowhere.
+TEST(operations_test, perform_takes_only_the_operands_of_its_kind) {
+    fake_register fake;
+    const orvo::operands all{.number = u"9", .sale = u"1", .cash = u"2", .print = u"p", .width = 1};
+    const orvo::register_address at{u"127.0.0.1", fake.port_text()};
+    orvo::perform(orvo::operation::items, at, u"k", all);
+    EXPECT_EQ(request_line(fake.last_request()), "POST /dump/table/items HTTP/1.0");
+    EXPECT_EQ(request_body(fake.last_request()), "key=k");
+    orvo::perform(orvo::operation::transaction, at, u"k", all);
+    EXPECT_EQ(request_line(fake.last_request()), "POST /dump/transaction/9 HTTP/1.0");
+    EXPECT_EQ(request_body(fake.last_request()), "key=k");
+    orvo::perform(orvo::operation::sale, at, u"k", all);
+    EXPECT_EQ(request_body(fake.last_request()), "sale=1&cash=2&print=p&key=k");
 }
 
 TEST(operations_test, field_values_are_sent_unchanged) {

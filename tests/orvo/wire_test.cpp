@@ -205,7 +205,7 @@ TEST_F(wire_test, body_is_whole_only_at_its_full_length) {
     }
 }
 
-// With text_piece the text comes in pieces instead, and body_received gets
+// With text_pieces the text comes in pieces instead, and body_received gets
 // the body's bytes as they came, once, whatever the answer says.
 TEST_F(wire_test, observer_gets_the_body_and_the_text_in_pieces) {
     struct observed_case {
@@ -234,12 +234,14 @@ TEST_F(wire_test, observer_gets_the_body_and_the_text_in_pieces) {
         std::u16string joined;
         std::vector<std::string> bodies;
         orvo::observer watch;
-        watch.text_piece = [&](std::u16string_view piece) {
+        const orvo::text_pieces pieces = [&](std::u16string_view piece) {
             EXPECT_LE(piece.size(), 64u * 1024 + 1);
             joined += piece;
         };
         watch.body_received = [&](std::string_view body) { bodies.emplace_back(body); };
-        EXPECT_EQ(orvo::check_state(u"127.0.0.1", fake.port_text(), u"", {}, watch), u"");
+        EXPECT_EQ(orvo::perform(orvo::operation::check_state, {u"127.0.0.1", fake.port_text()}, u"",
+                                {}, {}, watch, pieces),
+                  u"");
         EXPECT_EQ(joined, whole);
         if (c.body) {
             EXPECT_EQ(bodies, std::vector<std::string>{*c.body});

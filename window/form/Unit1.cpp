@@ -10,41 +10,6 @@
 #include "text_boundary.h"
 #include "text_view/response_box.h"
 
-namespace {
-
-using orvo::text;
-
-constexpr std::uint8_t print_width = 32;
-
-using keyed_operation = text (*)(const text& host, const text& port, const text& key,
-                                 std::stop_token stop, const orvo::observer& watch);
-using numbered_operation = text (*)(const text& host, const text& port, const text& number,
-                                    const text& key, std::stop_token stop,
-                                    const orvo::observer& watch);
-
-// Taking the operation as a pointer of this type picks its overload with a
-// stop token.
-keyed_operation keyed(keyed_operation operation) { return operation; }
-
-auto numbered(numbered_operation operation, const QLineEdit& number) {
-    return [operation, number_text = text_of(number)](const text& host, const text& port,
-                                                      const text& key, std::stop_token stop,
-                                                      const orvo::observer& watch) {
-        return operation(host, port, number_text, key, std::move(stop), watch);
-    };
-}
-
-auto sale_of(const QLineEdit& cost, const QLineEdit& cash, const QPlainTextEdit& print) {
-    return [cost_text = text_of(cost), cash_text = text_of(cash), print_text = text_of(print)](
-               const text& host, const text& port, const text& key, std::stop_token stop,
-               const orvo::observer& watch) {
-        return orvo::sale(host, port, cost_text, cash_text, key, print_text, print_width,
-                          std::move(stop), watch);
-    };
-}
-
-}  // namespace
-
 TForm1::TForm1(QWidget* parent) : QWidget(parent) {
     // The design's font is set in pixels, which the design file cannot hold.
     apply_design_font(*this);
@@ -58,7 +23,7 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 
     runner_ = std::make_unique<request_runner>(
         *this, *response->viewport(),
-        [this](const text& answer) { show_response(*response, answer); });
+        [this](const orvo::text& answer) { show_response(*response, answer); });
 
     connect(check_state_button, &QPushButton::clicked, this, &TForm1::check_state_buttonClick);
     connect(get_catalogs_button, &QPushButton::clicked, this, &TForm1::get_catalogs_buttonClick);
@@ -85,28 +50,43 @@ void TForm1::fill_connection(const connection_fields& fields) {
     if (fields.key) orvo_api_key->setText(*fields.key);
 }
 
-void TForm1::check_state_buttonClick() { request(keyed(orvo::check_state)); }
-void TForm1::get_catalogs_buttonClick() { request(keyed(orvo::get_catalogs)); }
-void TForm1::get_items_buttonClick() { request(keyed(orvo::get_items)); }
-void TForm1::get_taxes_buttonClick() { request(keyed(orvo::get_taxes)); }
-void TForm1::get_shifts_buttonClick() { request(keyed(orvo::get_shifts)); }
-void TForm1::get_cashiers_buttonClick() { request(keyed(orvo::get_cashiers)); }
-void TForm1::get_cheques_buttonClick() { request(numbered(orvo::get_shift_cheques, *shift_no)); }
-void TForm1::get_sales_buttonClick() { request(numbered(orvo::get_shift_sales, *shift_no)); }
-void TForm1::get_cheque_buttonClick() { request(numbered(orvo::get_transaction, *transaction_no)); }
-void TForm1::sale_buttonClick() {
-    request(sale_of(*sale_cost, *sale_income_cash, *sale_string_to_print),
-            [this] { sale_cancelled_after_sending(); });
+void TForm1::check_state_buttonClick() { request(orvo::operation::check_state); }
+void TForm1::get_catalogs_buttonClick() { request(orvo::operation::catalogs); }
+void TForm1::get_items_buttonClick() { request(orvo::operation::items); }
+void TForm1::get_taxes_buttonClick() { request(orvo::operation::taxes); }
+void TForm1::get_shifts_buttonClick() { request(orvo::operation::shifts); }
+void TForm1::get_cashiers_buttonClick() { request(orvo::operation::cashiers); }
+void TForm1::get_cheques_buttonClick() { request(orvo::operation::shift_cheques); }
+void TForm1::get_sales_buttonClick() { request(orvo::operation::shift_sales); }
+void TForm1::get_cheque_buttonClick() { request(orvo::operation::transaction); }
+void TForm1::sale_buttonClick() { request(orvo::operation::sale); }
+
+orvo::operands TForm1::operands_for(orvo::operand_kind kind) const {
+    switch (kind) {
+    case orvo::operand_kind::shift: return {.number = text_of(*shift_no)};
+    case orvo::operand_kind::transaction: return {.number = text_of(*transaction_no)};
+    case orvo::operand_kind::sale:
+        return {.sale = text_of(*sale_cost),
+                .cash = text_of(*sale_income_cash),
+                .print = text_of(*sale_string_to_print),
+                .width = orvo::kPrintWidth};
+    case orvo::operand_kind::none: break;
+    }
+    return {};
 }
 
-void TForm1::request(const register_call& call, std::function<void()> after_sent) {
-    const text host = text_of(*orvo_ip);
-    const text port = text_of(*orvo_port);
-    const text key = text_of(*orvo_api_key);
+void TForm1::request(orvo::operation id) {
+    const orvo::register_address at{text_of(*orvo_ip), text_of(*orvo_port)};
+    const orvo::text key = text_of(*orvo_api_key);
+    const orvo::operands in = operands_for(orvo::entry_of(id).operand);
+    // The register may have taken a sale stopped after it went out, but its
+    // answer never came: the previous answer must not pass for this one's.
+    request_runner::cancelled_after_sending after_sent;
+    if (id == orvo::operation::sale) after_sent = [this] { sale_cancelled_after_sending(); };
     runner_->start(
-        to_qstring(host) + u':' + to_qstring(port),
-        [call, host, port, key](std::stop_token stop, const orvo::observer& watch) {
-            return call(host, port, key, std::move(stop), watch);
+        to_qstring(at.host) + u':' + to_qstring(at.port),
+        [id, at, key, in](std::stop_token stop, const orvo::observer& watch) {
+            return orvo::perform(id, at, key, in, std::move(stop), watch);
         },
         std::move(after_sent));
 }

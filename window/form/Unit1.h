@@ -6,9 +6,7 @@
 
 #include <QWidget>
 
-#include <functional>
 #include <memory>
-#include <stop_token>
 
 #include "connection_fields.h"
 #include "ui_Unit1.h"
@@ -26,12 +24,6 @@ public:
     void fill_connection(const connection_fields& fields);
 
 private:
-    // An operation with its own inputs read, waiting for the register's
-    // host, port and key.
-    using register_call = std::function<orvo::text(const orvo::text& host, const orvo::text& port,
-                                                   const orvo::text& key, std::stop_token stop,
-                                                   const orvo::observer& watch)>;
-
     void check_state_buttonClick();
     void get_catalogs_buttonClick();
     void get_items_buttonClick();
@@ -43,12 +35,11 @@ private:
     void get_cheque_buttonClick();
     void sale_buttonClick();
 
-    // Reads the connection data as the button is pressed and runs the call
-    // off the window's thread; its answer replaces `response`. after_sent
-    // runs when Esc stopped the call after its request had gone out.
-    void request(const register_call& call, std::function<void()> after_sent = {});
-    // The register may have taken the sale, but its answer never came: the
-    // previous answer must not pass for this one's.
+    // Reads the connection data and the operation's own inputs as the button
+    // is pressed and runs the call off the window's thread; its answer
+    // replaces `response`.
+    void request(orvo::operation id);
+    orvo::operands operands_for(orvo::operand_kind kind) const;
     void sale_cancelled_after_sending();
 
     std::unique_ptr<request_runner> runner_;

@@ -6,9 +6,12 @@
 // Failures (no connection, a 400 body that is no number, ...) are thrown
 // as orvo::error, declared in <orvo/errors.h>.
 //
-// Each call also comes with a trailing std::stop_token: once a stop is
-// requested, the call ends promptly with orvo::cancelled, whatever it is
-// waiting for. An optional observer then sees the exchange as it runs.
+// The ten operations are one table, kOperations, and one call, perform; the
+// ten named functions below are that call for each. Each call also takes a
+// std::stop_token: once a stop is requested, the call ends promptly with
+// orvo::cancelled, whatever it is waiting for. An optional observer sees the
+// exchange as it runs, and a text_pieces function, when given, takes the
+// response text in pieces as it is decoded instead of the call returning it.
 #pragma once
 
 #include <cstdint>
@@ -48,12 +51,6 @@ struct observer {
     // complete: for a success and a refusal alike, also when empty; not for
     // an answer whose status carries no body (1xx, 204, 304).
     std::function<void(std::string_view body)> body_received;
-    // When set, the response text comes through here instead, in order, in
-    // pieces of at most 64 Ki code units (one more when a surrogate pair
-    // would be split), never empty and never between the halves of a pair;
-    // the call then returns an empty text. The pieces together are exactly
-    // the text the call returns without it.
-    std::function<void(std::u16string_view piece)> text_piece;
 };
 
 // A sale stopped after its request went out may have been registered: the
@@ -68,55 +65,117 @@ using text = std::u16string;
 // is a refusal.
 constexpr bool is_success(int status) { return status >= 200 && status <= 299; }
 
+// Where a response text goes as it is decoded, instead of being returned:
+// in order, in pieces of at most 64 Ki code units (one more when a surrogate
+// pair would be split), never empty and never between the halves of a pair.
+// The pieces together are exactly the text the call returns without it; the
+// call then returns an empty text.
+using text_pieces = std::function<void(std::u16string_view piece)>;
+
 // Sends the field lines ("name=value", in order) as a form POST to address.
-text post_request(const text& address, const std::vector<text>& fields);
-text post_request(const text& address, const std::vector<text>& fields, std::stop_token stop,
-                  const observer& watch = {});
+text post_request(const text& address, const std::vector<text>& fields, std::stop_token stop = {},
+                  const observer& watch = {}, const text_pieces& pieces = {});
 
 // "http://" + host + ":" + port + "/"
 text base_url(const text& host, const text& port);
 
-text check_state(const text& host, const text& port, const text& key);
-text check_state(const text& host, const text& port, const text& key, std::stop_token stop,
+// The register's ten operations.
+enum class operation {
+    check_state,
+    sale,
+    catalogs,
+    items,
+    taxes,
+    cashiers,
+    shifts,
+    shift_cheques,
+    shift_sales,
+    transaction,
+};
+
+// What an operation takes besides the register's host, port and key.
+enum class operand_kind {
+    none,
+    shift,        // a shift number, in the path
+    transaction,  // a transaction number, in the path
+    sale,         // the sale's cost, cash and print text, as fields
+};
+
+struct operation_entry {
+    operation id;
+    std::string_view command;  // its name in commands: "check-state"
+    // The path after base_url: path_start, the number (shift or
+    // transaction) when the operation takes one, then path_end.
+    std::u16string_view path_start;
+    std::u16string_view path_end;
+    operand_kind operand;
+};
+
+inline constexpr operation_entry kOperations[] = {
+    {operation::check_state, "check-state", u"apicheck", u"", operand_kind::none},
+    {operation::catalogs, "catalogs", u"dump/table/catalog", u"", operand_kind::none},
+    {operation::items, "items", u"dump/table/items", u"", operand_kind::none},
+    {operation::taxes, "taxes", u"dump/table/taxes", u"", operand_kind::none},
+    {operation::cashiers, "cashiers", u"dump/table/cashiers", u"", operand_kind::none},
+    {operation::shifts, "shifts", u"dump/table/shifts", u"", operand_kind::none},
+    {operation::shift_cheques, "cheques", u"dump/table/shifts/", u"/cheques", operand_kind::shift},
+    {operation::shift_sales, "sales", u"dump/table/shifts/", u"/sales", operand_kind::shift},
+    {operation::transaction, "transaction", u"dump/transaction/", u"", operand_kind::transaction},
+    {operation::sale, "sale", u"api/", u"", operand_kind::sale},
+};
+
+constexpr const operation_entry& entry_of(operation id) {
+    for (const operation_entry& e : kOperations)
+        if (e.id == id) return e;
+    return kOperations[0];  // unreachable: every operation has its entry
+}
+
+// The width the window wraps a sale's print text to.
+inline constexpr std::uint8_t kPrintWidth = 32;
+
+// The texts an operation takes besides host, port and key; it reads those
+// its operand_kind names and no others.
+struct operands {
+    text number{};  // the shift or the transaction
+    text sale{};
+    text cash{};
+    text
+        print{};  // wrapped to width code units per line (CR LF between lines), sent when not empty
+    std::uint8_t width = kPrintWidth;
+};
+
+// The register's address, as typed.
+struct register_address {
+    text host;
+    text port;
+};
+
+// One operation: its address and field lines built from the texts as given,
+// key last, then post_request.
+text perform(operation id, const register_address& at, const text& key, const operands& in = {},
+             std::stop_token stop = {}, const observer& watch = {}, const text_pieces& pieces = {});
+
+// The ten operations by name.
+text check_state(const text& host, const text& port, const text& key, std::stop_token stop = {},
                  const observer& watch = {});
-
-// print is wrapped to width code units per line (CR LF between lines) and
-// sent only when not empty.
 text sale(const text& host, const text& port, const text& sale, const text& cash, const text& key,
-          const text& print, std::uint8_t width);
-text sale(const text& host, const text& port, const text& sale, const text& cash, const text& key,
-          const text& print, std::uint8_t width, std::stop_token stop, const observer& watch = {});
-
-text get_catalogs(const text& host, const text& port, const text& key);
-text get_catalogs(const text& host, const text& port, const text& key, std::stop_token stop,
+          const text& print, std::uint8_t width, std::stop_token stop = {},
+          const observer& watch = {});
+text get_catalogs(const text& host, const text& port, const text& key, std::stop_token stop = {},
                   const observer& watch = {});
-
-text get_items(const text& host, const text& port, const text& key);
-text get_items(const text& host, const text& port, const text& key, std::stop_token stop,
+text get_items(const text& host, const text& port, const text& key, std::stop_token stop = {},
                const observer& watch = {});
-
-text get_taxes(const text& host, const text& port, const text& key);
-text get_taxes(const text& host, const text& port, const text& key, std::stop_token stop,
+text get_taxes(const text& host, const text& port, const text& key, std::stop_token stop = {},
                const observer& watch = {});
-
-text get_cashiers(const text& host, const text& port, const text& key);
-text get_cashiers(const text& host, const text& port, const text& key, std::stop_token stop,
+text get_cashiers(const text& host, const text& port, const text& key, std::stop_token stop = {},
                   const observer& watch = {});
-
-text get_shifts(const text& host, const text& port, const text& key);
-text get_shifts(const text& host, const text& port, const text& key, std::stop_token stop,
+text get_shifts(const text& host, const text& port, const text& key, std::stop_token stop = {},
                 const observer& watch = {});
-
-text get_shift_cheques(const text& host, const text& port, const text& shift, const text& key);
 text get_shift_cheques(const text& host, const text& port, const text& shift, const text& key,
-                       std::stop_token stop, const observer& watch = {});
-
-text get_shift_sales(const text& host, const text& port, const text& shift, const text& key);
+                       std::stop_token stop = {}, const observer& watch = {});
 text get_shift_sales(const text& host, const text& port, const text& shift, const text& key,
-                     std::stop_token stop, const observer& watch = {});
-
-text get_transaction(const text& host, const text& port, const text& transaction, const text& key);
+                     std::stop_token stop = {}, const observer& watch = {});
 text get_transaction(const text& host, const text& port, const text& transaction, const text& key,
-                     std::stop_token stop, const observer& watch = {});
+                     std::stop_token stop = {}, const observer& watch = {});
 
 }  // namespace orvo
