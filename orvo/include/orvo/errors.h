@@ -8,6 +8,10 @@
 
 namespace orvo {
 
+namespace detail {
+class exchange_outcome;
+}
+
 class error : public std::runtime_error {
 public:
     explicit error(std::string message);
@@ -15,10 +19,21 @@ public:
     const char* what() const noexcept override { return message_->c_str(); }
     const std::string& message() const noexcept { return *message_; }
 
+    // Whether the register may have acted on the request although the call
+    // failed: some byte of it had gone out, and no whole answer that refused
+    // it came back. A sale that failed so may have been registered.
+    bool request_went_out() const noexcept { return request_went_out_; }
+
+protected:
+    error(std::string message, bool request_went_out);
+
 private:
+    friend class detail::exchange_outcome;
+
     // Shared, so that copying an error never throws nor copies a large
     // quoted body.
     std::shared_ptr<const std::string> message_;
+    bool request_went_out_ = false;
 };
 
 // No connection, no answer, a reset or a timeout: "Socket Error # N\r\ntext".
@@ -59,12 +74,6 @@ public:
 class cancelled : public error {
 public:
     explicit cancelled(bool request_went_out = false);
-    // Whether any byte of the request had reached the connection when the
-    // call stopped: the register may then have acted on the request.
-    bool request_went_out() const noexcept { return request_went_out_; }
-
-private:
-    bool request_went_out_;
 };
 
 }  // namespace orvo

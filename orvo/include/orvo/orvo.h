@@ -51,13 +51,19 @@ struct observer {
     // complete: for a success and a refusal alike, also when empty; not for
     // an answer whose status carries no body (1xx, 204, 304).
     std::function<void(std::string_view body)> body_received;
+    // A 400's body as text: the register's code as it wrote it, before its
+    // explanation (which may be empty) is looked up; so also for a body that
+    // is no number, with which the call then fails.
+    std::function<void(std::u16string_view code)> refusal_code;
 };
 
-// A sale stopped after its request went out may have been registered: the
-// warning the user gets then, in UTF-8.
-inline constexpr std::string_view kSaleCancelledWarning =
-    "The sale was cancelled after its request was sent. The register may have registered it: "
-    "check the shift's sales before sending it again.";
+// A sale that failed or was stopped once its request went out may have been
+// registered (orvo::error::request_went_out): the warning the user gets then,
+// in UTF-8, before the failure's own message. Scripts look for "may have
+// registered it".
+inline constexpr std::string_view kUncertainSaleWarning =
+    "The sale's request went out, but no whole answer came back: the register may have "
+    "registered it. Check the shift's sales before sending it again.";
 
 using text = std::u16string;
 
