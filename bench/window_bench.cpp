@@ -483,7 +483,7 @@ void error_box_figure() {
     for (int i = 0; i < kBoxes; ++i) {
         close_after_paint closer;
         auto start = now_ns();
-        report_error(owner, failure);
+        report_error(owner, "Orvo-console - 127.0.0.1:8080", failure);
         ours.push_back(static_cast<double>(closer.painted_ns - start) / 1e3);
 
         close_after_paint bare_closer;

@@ -22,6 +22,7 @@ struct seen_box {
     QString title;
     QString text;  // as the box shows it
     bool error_icon = false;
+    bool warning_icon = false;
     QDialogButtonBox::StandardButtons buttons;
     int button_count = 0;
     QWidget* parent = nullptr;
@@ -30,11 +31,11 @@ struct seen_box {
     bool inside_screen = false;
 };
 
-inline bool shows_error_icon(error_box& box) {
+inline bool shows_icon(error_box& box, QStyle::StandardPixmap kind) {
     auto* icon = box.findChild<QLabel*>("icon");
     const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
     const QPixmap expected = box.style()
-                                 ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box)
+                                 ->standardIcon(kind, nullptr, &box)
                                  .pixmap(QSize(size, size), box.devicePixelRatio());
     return icon && icon->pixmap().toImage() == expected.toImage();
 }
@@ -43,9 +44,15 @@ inline bool inside_screen(QWidget& box) {
     return box.screen()->availableGeometry().contains(box.frameGeometry());
 }
 
+// The error boxes, or the sale warnings (an error box with a warning icon,
+// named "sale_warning").
+enum class box_kind { errors, sale_warnings };
+
 class box_watcher : public QObject {
 public:
-    explicit box_watcher(std::function<void(error_box&)> look = {}) : look_(std::move(look)) {
+    explicit box_watcher(std::function<void(error_box&)> look = {},
+                         box_kind kind = box_kind::errors)
+        : look_(std::move(look)), kind_(kind) {
         timer_.setInterval(5);
         connect(&timer_, &QTimer::timeout, this, &box_watcher::poll);
         timer_.start();
@@ -57,9 +64,12 @@ private:
     void poll() {
         auto* box = qobject_cast<error_box*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible() || looking_) return;
+        const bool warning = box->objectName() == "sale_warning";
+        if (warning != (kind_ == box_kind::sale_warnings)) return;
         auto* buttons = box->findChild<QDialogButtonBox*>("buttons");
         boxes_.append({box->windowTitle(), box->findChild<QTextEdit*>("message")->toPlainText(),
-                       shows_error_icon(*box), buttons->standardButtons(),
+                       shows_icon(*box, QStyle::SP_MessageBoxCritical),
+                       shows_icon(*box, QStyle::SP_MessageBoxWarning), buttons->standardButtons(),
                        int(buttons->buttons().size()), box->parentWidget(), box->isModal(),
                        QApplication::overrideCursor() != nullptr, inside_screen(*box)});
         if (look_) {
@@ -71,41 +81,12 @@ private:
     }
 
     std::function<void(error_box&)> look_;
+    box_kind kind_;
     bool looking_ = false;
     QTimer timer_;
     QList<seen_box> boxes_;
 };
 
-// The same for the window's message boxes (a warning, not an error).
-struct seen_message_box {
-    QString title;
-    QString text;
-    QMessageBox::Icon icon = QMessageBox::NoIcon;
-    QMessageBox::StandardButtons buttons;
-    int button_count = 0;
-    QWidget* parent = nullptr;
-    bool modal = false;
-};
-
-class message_box_watcher : public QObject {
-public:
-    message_box_watcher() {
-        timer_.setInterval(5);
-        connect(&timer_, &QTimer::timeout, this, &message_box_watcher::poll);
-        timer_.start();
-    }
-
-    const QList<seen_message_box>& boxes() const { return boxes_; }
-
-private:
-    void poll() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        boxes_.append({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
-                       int(box->buttons().size()), box->parentWidget(), box->isModal()});
-        box->button(QMessageBox::Ok)->click();
-    }
-
-    QTimer timer_;
-    QList<seen_message_box> boxes_;
+struct warning_watcher : box_watcher {
+    warning_watcher() : box_watcher({}, box_kind::sale_warnings) {}
 };

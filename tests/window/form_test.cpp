@@ -112,6 +112,8 @@ private slots:
     void answers_shown();
     void failures_data();
     void failures();
+    void typed_address_data();
+    void typed_address();
     void long_failure_fits();
     void repeated_answer_data();
     void repeated_answer();
@@ -389,6 +391,16 @@ void form_test::answers_shown_data() {
         << QByteArray(
                "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n0\r\n\r\n")
         << QString("hello") << 1;
+    // A code without a text shows as the register wrote it, not as an empty
+    // box that reads as an empty success.
+    QTest::newRow("register error without a text")
+        << QByteArray::fromStdString(http_answer("HTTP/1.1 400 Bad Request", "-17"))
+        << QString("-17") << 1;
+    QTest::newRow("register error as written, blank included")
+        << QByteArray::fromStdString(http_answer("HTTP/1.1 400 Bad Request", " -7"))
+        << QString(" -7") << 1;
+    QTest::newRow("empty success stays empty")
+        << QByteArray::fromStdString(http_answer("HTTP/1.1 200 OK", "")) << QString() << 1;
 }
 
 void form_test::answers_shown() {
@@ -464,7 +476,7 @@ void form_test::failures() {
         QCOMPARE(boxes.boxes().size(), 1);
         const seen_box& box = boxes.boxes().front();
         QCOMPARE(box.text, message);
-        QCOMPARE(box.title, QString("window_form_tests"));
+        QCOMPARE(box.title, "window_form_tests - 127.0.0.1:" + QString::fromStdU16String(port));
         QVERIFY(box.error_icon);
         QCOMPARE(box.buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
         QCOMPARE(box.button_count, 1);
@@ -485,6 +497,100 @@ void form_test::failures() {
     QVERIFY(request_ended());
     QCOMPARE(boxes.boxes().size(), 0);
     QCOMPARE(response->toPlainText(), QString("after"));
+}
+
+// The port field takes 1 to 65535 in decimal digits, and the host no port: a
+// slip is told in a box naming the field and what was typed, and nothing is
+// sent. A bare IPv6 address is put in brackets. Every box about a request
+// names the address it tried.
+void form_test::typed_address_data() {
+    QTest::addColumn<QString>("host");  // PORT stands for the fake register's port
+    QTest::addColumn<QString>("port");
+    QTest::addColumn<QString>("refused");  // the box's text; empty: the request went out
+    QTest::addColumn<QString>("tried");    // the address its failure names; empty: answered
+
+    const QString no_port = QStringLiteral("Orvo port: '%1' is not a port number from 1 to 65535.");
+    QTest::newRow("port 0") << "127.0.0.1"
+                            << "0" << no_port.arg("0") << "";
+    QTest::newRow("port 65536") << "127.0.0.1"
+                                << "65536" << no_port.arg("65536") << "";
+    QTest::newRow("port 105675") << "127.0.0.1"
+                                 << "105675" << no_port.arg("105675") << "";
+    QTest::newRow("port abc") << "127.0.0.1"
+                              << "abc" << no_port.arg("abc") << "";
+    QTest::newRow("port with a blank") << "127.0.0.1"
+                                       << " 80" << no_port.arg(" 80") << "";
+    QTest::newRow("port signed") << "127.0.0.1"
+                                 << "+80" << no_port.arg("+80") << "";
+    QTest::newRow("port empty") << "127.0.0.1"
+                                << "" << no_port.arg("") << "";
+    const QString holds = QStringLiteral("Orvo ip: '%1' holds a port: type it into Orvo port.");
+    QTest::newRow("host with a port") << "127.0.0.1:PORT"
+                                      << "PORT" << holds.arg("127.0.0.1:PORT") << "";
+    QTest::newRow("bracketed IPv6 with a port") << "[::1]:80"
+                                                << "PORT" << holds.arg("[::1]:80") << "";
+    QTest::newRow("port 1") << "127.0.0.1"
+                            << "1"
+                            << ""
+                            << "127.0.0.1:1";
+    QTest::newRow("port 65535") << "127.0.0.1"
+                                << "65535"
+                                << ""
+                                << "127.0.0.1:65535";
+    QTest::newRow("port with a leading zero") << "127.0.0.1"
+                                              << "0PORT"
+                                              << ""
+                                              << "";
+    QTest::newRow("bare IPv6") << "::1"
+                               << "PORT"
+                               << ""
+                               << "[::1]:PORT";
+    QTest::newRow("bracketed IPv6") << "[::1]"
+                                    << "PORT"
+                                    << ""
+                                    << "[::1]:PORT";
+}
+
+void form_test::typed_address() {
+    QFETCH(QString, host);
+    QFETCH(QString, port);
+    QFETCH(QString, refused);
+    QFETCH(QString, tried);
+
+    fake_register reg;
+    reg.answer(http_answer("HTTP/1.1 200 OK", "sent"));
+    const QString reg_port = QString::fromStdU16String(reg.port_text());
+    const auto with_port = [&](QString text) { return text.replace("PORT", reg_port); };
+    TForm1 form;
+    QVERIFY(show_active(form));
+    aim_at(form, reg);
+    control<QLineEdit>(form, "orvo_ip")->setText(with_port(host));
+    control<QLineEdit>(form, "orvo_port")->setText(with_port(port));
+    auto* response = control<QPlainTextEdit>(form, "response");
+    response->setPlainText("kept");
+
+    box_watcher boxes;
+    QTest::mouseClick(control(form, "check_state_button"), Qt::LeftButton);
+    QVERIFY(request_ended());
+    QVERIFY(events_flushed());
+    if (!refused.isEmpty()) {
+        QCOMPARE(boxes.boxes().size(), 1);
+        QCOMPARE(boxes.boxes().front().text, with_port(refused));
+        QCOMPARE(boxes.boxes().front().title, QString("window_form_tests"));
+        QVERIFY(boxes.boxes().front().error_icon);
+        QCOMPARE(response->toPlainText(), QString("kept"));
+        QVERIFY(reg.requests().empty());
+        return;
+    }
+    if (tried.isEmpty()) {
+        QCOMPARE(boxes.boxes().size(), 0);
+        QCOMPARE(reg.requests().size(), std::size_t(1));
+        QCOMPARE(response->toPlainText(), QString("sent"));
+        return;
+    }
+    // Nothing listens there: the failure's box names the address tried.
+    QCOMPARE(boxes.boxes().size(), 1);
+    QCOMPARE(boxes.boxes().front().title, "window_form_tests - " + with_port(tried));
 }
 
 void form_test::long_failure_fits() {

@@ -7,6 +7,8 @@
 #define QTEST_QPA_MOUSE_HANDLING
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -115,6 +117,8 @@ private slots:
     void waiting_shown();
     void sale_cancelled_data();
     void sale_cancelled();
+    void uncertain_sale_data();
+    void uncertain_sale();
 };
 
 void request_test::window_lives_while_register_is_silent() {
@@ -180,7 +184,7 @@ void request_test::escape_cancels() {
     auto* response = control<QPlainTextEdit>(form, "response");
     response->setPlainText("kept");
     box_watcher boxes;
-    message_box_watcher warnings;
+    warning_watcher warnings;
 
     QTest::mouseClick(control(form, "get_items_button"), Qt::LeftButton);
     if (read) QVERIFY(reg.wait_for_requests(1, 10s));
@@ -213,7 +217,7 @@ void request_test::input_during_request_dropped() {
     auto* key = control<QLineEdit>(form, "orvo_api_key");
     auto* sale = control(form, "sale_button");
 
-    message_box_watcher warnings;
+    warning_watcher warnings;
     QTest::mouseClick(sale, Qt::LeftButton);
     QVERIFY(reg.wait_for_requests(1, 10s));
     QCOMPARE(QApplication::focusWidget(), sale);
@@ -330,7 +334,7 @@ void request_test::sale_cancelled() {
     for (QObject* child : form.children())
         if (child->isWidgetType()) places << static_cast<QWidget*>(child)->geometry();
     box_watcher errors;
-    message_box_watcher warnings;
+    warning_watcher warnings;
 
     QTest::mouseClick(control(form, "sale_button"), Qt::LeftButton);
     if (unanswered)
@@ -349,18 +353,21 @@ void request_test::sale_cancelled() {
         return;
     }
     QCOMPARE(warnings.boxes().size(), 1);
-    const seen_message_box& box = warnings.boxes().front();
-    QCOMPARE(box.text, QString::fromUtf8(orvo::kSaleCancelledWarning.data(),
-                                         qsizetype(orvo::kSaleCancelledWarning.size())));
-    QCOMPARE(box.text, QString("The sale was cancelled after its request was sent. The register "
-                               "may have registered it: check the shift's sales before sending "
-                               "it again."));
-    QCOMPARE(box.icon, QMessageBox::Warning);
-    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    const seen_box& box = warnings.boxes().front();
+    QCOMPARE(box.text, QString::fromUtf8(orvo::kUncertainSaleWarning.data(),
+                                         qsizetype(orvo::kUncertainSaleWarning.size())) +
+                           "\n\nOperation cancelled.");
+    QCOMPARE(box.text, QString("The sale's request went out, but no whole answer came back: the "
+                               "register may have registered it. Check the shift's sales before "
+                               "sending it again.\n\nOperation cancelled."));
+    QVERIFY(box.warning_icon);
+    QCOMPARE(box.buttons, QDialogButtonBox::StandardButtons(QDialogButtonBox::Ok));
     QCOMPARE(box.button_count, 1);
     QCOMPARE(box.parent, &form);
     QVERIFY(box.modal);
-    QCOMPARE(box.title, QString("window_request_tests"));
+    QCOMPARE(box.title,
+             "window_request_tests - 127.0.0.1:" +
+                 QString::fromStdU16String(unanswered ? silent.port_text() : reg.port_text()));
     QCOMPARE(response->toPlainText(), QString());
     // Nothing of the design moved.
     QCOMPARE(widget_children(form), designed_children);
@@ -368,6 +375,102 @@ void request_test::sale_cancelled() {
     for (QObject* child : form.children())
         if (child->isWidgetType()) now << static_cast<QWidget*>(child)->geometry();
     QCOMPARE(now, places);
+}
+
+// A sale that fails once its request went out, whatever ended it, may have
+// been registered: the response box is emptied and one warning box names the
+// failure. A read, a whole refusal, or a failure before anything went out
+// show the error box and keep the response.
+void request_test::uncertain_sale_data() {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<std::vector<action>>("script");  // empty: nobody listens
+    QTest::addColumn<QString>("message");             // as the box shows it
+    QTest::addColumn<bool>("warned");
+
+    const std::string cut = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf";
+    const QString reset = "Socket Error # 10054\nConnection reset by peer.";
+    const QString closed = "Connection Closed Gracefully.";
+    QTest::newRow("sale reset") << "sale_button"
+                                << std::vector<action>{action::read_request(), action::reset()}
+                                << reset << true;
+    QTest::newRow("sale closed before the answer")
+        << "sale_button" << std::vector<action>{action::read_request(), action::close()} << closed
+        << true;
+    QTest::newRow("sale answer cut short")
+        << "sale_button"
+        << std::vector<action>{action::read_request(), action::send(cut), action::close()} << closed
+        << true;
+    QTest::newRow("sale refused whole, no number")
+        << "sale_button"
+        << std::vector<action>{action::read_request(),
+                               action::send(http_answer("HTTP/1.1 400 Bad Request", "x")),
+                               action::close()}
+        << "'x' is not a valid integer value." << false;
+    QTest::newRow("sale not connected") << "sale_button" << std::vector<action>{}
+                                        << "Socket Error # 10061\nConnection refused." << false;
+    QTest::newRow("read reset") << "get_sales_button"
+                                << std::vector<action>{action::read_request(), action::reset()}
+                                << reset << false;
+    QTest::newRow("read answer cut short")
+        << "get_sales_button"
+        << std::vector<action>{action::read_request(), action::send(cut), action::close()} << closed
+        << false;
+}
+
+void request_test::uncertain_sale() {
+    QFETCH(QString, button);
+    QFETCH(std::vector<action>, script);
+    QFETCH(QString, message);
+    QFETCH(bool, warned);
+
+    auto reg = std::make_unique<fake_register>();
+    const std::u16string port = reg->port_text();
+    if (script.empty())
+        reg.reset();
+    else
+        reg->script(script);
+    TForm1 form;
+    QVERIFY(show_active(form));
+    aim_at(form, port);
+    auto* response = control<QPlainTextEdit>(form, "response");
+    response->setPlainText("the previous sale's answer");
+    box_watcher errors;
+    QString copied;
+    box_watcher warnings(
+        [&copied](error_box& box) {
+            QTest::keyClick(&box, Qt::Key_C, Qt::ControlModifier);
+            copied = QGuiApplication::clipboard()->text();
+        },
+        box_kind::sale_warnings);
+
+    QTest::mouseClick(control(form, button), Qt::LeftButton);
+    QVERIFY(request_ended());
+    QVERIFY(events_flushed());
+
+    const QString title = "window_request_tests - 127.0.0.1:" + QString::fromStdU16String(port);
+    if (!warned) {
+        QCOMPARE(warnings.boxes().size(), 0);
+        QCOMPARE(errors.boxes().size(), 1);
+        QCOMPARE(errors.boxes().front().text, message);
+        QCOMPARE(errors.boxes().front().title, title);
+        QCOMPARE(response->toPlainText(), QString("the previous sale's answer"));
+        return;
+    }
+    QCOMPARE(errors.boxes().size(), 0);
+    QCOMPARE(warnings.boxes().size(), 1);
+    const seen_box& box = warnings.boxes().front();
+    QCOMPARE(box.text, QString::fromUtf8(orvo::kUncertainSaleWarning.data(),
+                                         qsizetype(orvo::kUncertainSaleWarning.size())) +
+                           "\n\n" + message);
+    QVERIFY(box.warning_icon);
+    QCOMPARE(box.button_count, 1);
+    QCOMPARE(box.title, title);
+    QCOMPARE(response->toPlainText(), QString());
+    // Ctrl+C copies the whole box: title, warning and failure (its line
+    // breaks as they came), button.
+    const QString rule = "---------------------------\n";
+    QCOMPARE(copied.replace("\r\n", "\n"),
+             rule + title + "\n" + rule + box.text + "\n" + rule + "OK   \n" + rule);
 }
 
 QTEST_MAIN(request_test)

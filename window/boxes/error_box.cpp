@@ -28,12 +28,15 @@ constexpr int widest_text = 500;
 constexpr int details_lines = 12;
 constexpr int fewest_text_lines = 3;
 
-QLabel* make_icon(QWidget& box) {
+QLabel* make_icon(QWidget& box, error_box::look look) {
     auto* icon = new QLabel(&box);
     icon->setObjectName(QStringLiteral("icon"));
     const int size = box.style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, &box);
+    const QStyle::StandardPixmap kind = look == error_box::look::warning
+                                            ? QStyle::SP_MessageBoxWarning
+                                            : QStyle::SP_MessageBoxCritical;
     icon->setPixmap(box.style()
-                        ->standardIcon(QStyle::SP_MessageBoxCritical, nullptr, &box)
+                        ->standardIcon(kind, nullptr, &box)
                         .pixmap(QSize(size, size), box.devicePixelRatio()));
     icon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return icon;
@@ -84,18 +87,18 @@ void keep_inside(QWidget& box, const QRect& free) {
 
 }  // namespace
 
-error_box::error_box(QWidget& owner, const QString& caption, QString message)
+error_box::error_box(QWidget& owner, const QString& caption, QString message, look icon)
     : QDialog(&owner), head_(std::move(message)) {
-    set_up(caption, message_shown(head_));
+    set_up(caption, message_shown(head_), icon);
 }
 
 error_box::error_box(QWidget& owner, const QString& caption, QString head, const QString& tail,
                      std::function<QString()> whole)
     : QDialog(&owner), head_(std::move(head)), whole_(std::move(whole)) {
-    set_up(caption, message_shown(head_, tail));
+    set_up(caption, message_shown(head_, tail), look::error);
 }
 
-void error_box::set_up(const QString& caption, const message_part& shown) {
+void error_box::set_up(const QString& caption, const message_part& shown, look icon) {
     setWindowTitle(caption);
     setModal(true);
 
@@ -113,7 +116,7 @@ void error_box::set_up(const QString& caption, const message_part& shown) {
     }
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(make_icon(*this), 0, 0, Qt::AlignTop);
+    grid->addWidget(make_icon(*this, icon), 0, 0, Qt::AlignTop);
     grid->addWidget(text_, 0, 1, Qt::AlignLeft | Qt::AlignTop);
     grid->addWidget(buttons, 1, 0, 1, 2);
     grid->setSizeConstraint(QLayout::SetFixedSize);

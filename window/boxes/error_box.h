@@ -19,8 +19,11 @@ class error_box : public QDialog {
     Q_OBJECT
 
 public:
+    // The icon: an error, or a warning that something may have happened.
+    enum class look { error, warning };
+
     // Modal, owned by owner; message is the error's whole text.
-    error_box(QWidget& owner, const QString& caption, QString message);
+    error_box(QWidget& owner, const QString& caption, QString message, look icon = look::error);
     // For a message too long to copy at once: its first and last characters,
     // enough to show its beginning and end, and the whole of it on demand.
     error_box(QWidget& owner, const QString& caption, QString head, const QString& tail,
@@ -36,7 +39,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void set_up(const QString& caption, const message_part& shown);
+    void set_up(const QString& caption, const message_part& shown, look icon);
     void toggle_details();
     void fit_screen();
     void copy_whole() const;

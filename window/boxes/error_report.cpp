@@ -10,8 +10,7 @@
 #include "error_box.h"
 #include "error_text.h"
 
-void report_error(QWidget& owner, const std::exception& failure) {
-    const QString caption = application_title(QCoreApplication::applicationFilePath());
+void report_error(QWidget& owner, const QString& caption, const std::exception& failure) {
     const auto* error = dynamic_cast<const orvo::error*>(&failure);
     if (!error) {
         error_box box(owner, caption, QString::fromUtf8(failure.what()));
@@ -34,5 +33,10 @@ void report_error(QWidget& owner, const std::exception& failure) {
     error_box box(owner, caption, QString::fromUtf8(message.data(), utf8_enough_to_cut),
                   QString::fromUtf8(tail.data(), qsizetype(tail.size())),
                   [kept = *error] { return QString::fromStdString(kept.message()); });
+    box.exec();
+}
+
+void report_message(QWidget& owner, const QString& message) {
+    error_box box(owner, application_title(QCoreApplication::applicationFilePath()), message);
     box.exec();
 }

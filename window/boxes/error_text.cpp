@@ -1,5 +1,7 @@
 #include "error_text.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace {
@@ -67,6 +69,11 @@ QString application_title(const QString& executable_path) {
     if (dot >= 0) name.truncate(dot);
     if (name.isEmpty()) return name;
     return name.left(1) + name.mid(1).toLower();
+}
+
+QString request_box_title(const QString& tried) {
+    return application_title(QCoreApplication::applicationFilePath()) + QStringLiteral(" - ") +
+           tried;
 }
 
 QString with_period(const QString& message) {

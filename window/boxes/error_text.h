@@ -7,6 +7,10 @@
 // character after the first in lower case.
 QString application_title(const QString& executable_path);
 
+// The title of a box about a request: the application's title and the
+// address it tried ("127.0.0.1:8080"), so that the message keeps its text.
+QString request_box_title(const QString& tried);
+
 // Appends "." unless the message is empty or ends with a character at or
 // below "." in code order (".", ",", "-", ")", quotes, space, line breaks).
 QString with_period(const QString& message);

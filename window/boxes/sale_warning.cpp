@@ -2,17 +2,16 @@
 
 #include <orvo/orvo.h>
 
-#include <QCoreApplication>
-#include <QMessageBox>
+#include <QString>
 
-#include "error_text.h"
+#include "error_box.h"
 
-void warn_sale_may_be_registered(QWidget& owner) {
-    const QString caption = application_title(QCoreApplication::applicationFilePath());
-    const auto& warning = orvo::kSaleCancelledWarning;
-    QMessageBox box(QMessageBox::Warning, caption,
-                    QString::fromUtf8(warning.data(), qsizetype(warning.size())), QMessageBox::Ok,
-                    &owner);
+void warn_sale_may_be_registered(QWidget& owner, const QString& title, const orvo::error& failure) {
+    const auto& warning = orvo::kUncertainSaleWarning;
+    error_box box(owner, title,
+                  QString::fromUtf8(warning.data(), qsizetype(warning.size())) +
+                      QStringLiteral("\n\n") + QString::fromStdString(failure.message()),
+                  error_box::look::warning);
     box.setObjectName("sale_warning");
     box.exec();
 }

@@ -1,8 +1,12 @@
 #include "Unit1.h"
 
-#include <limits>
+#include <orvo/typed_address.h>
 
-#include "boxes/sale_warning.h"
+#include <limits>
+#include <optional>
+
+#include "boxes/error_report.h"
+
 #include "design_font.h"
 #include "frame_style.h"
 #include "label_fit.h"
@@ -76,22 +80,41 @@ orvo::operands TForm1::operands_for(orvo::operand_kind kind) const {
 }
 
 void TForm1::request(orvo::operation id) {
-    const orvo::register_address at{text_of(*orvo_ip), text_of(*orvo_port)};
+    const std::optional<orvo::register_address> at = typed_address();
+    if (!at) return;
     const orvo::text key = text_of(*orvo_api_key);
     const orvo::operands in = operands_for(orvo::entry_of(id).operand);
-    // The register may have taken a sale stopped after it went out, but its
-    // answer never came: the previous answer must not pass for this one's.
-    request_runner::cancelled_after_sending after_sent;
-    if (id == orvo::operation::sale) after_sent = [this] { sale_cancelled_after_sending(); };
     runner_->start(
-        to_qstring(at.host) + u':' + to_qstring(at.port),
-        [id, at, key, in](std::stop_token stop, const orvo::observer& watch) {
-            return orvo::perform(id, at, key, in, std::move(stop), watch);
+        to_qstring(at->host) + u':' + to_qstring(at->port),
+        [id, at = *at, key, in](std::stop_token stop, const orvo::observer& watch) {
+            // A code the table has no text for shows as the register wrote it:
+            // an empty box would read as an empty successful answer.
+            orvo::text code;
+            orvo::observer own = watch;
+            own.refusal_code = [&code](std::u16string_view c) { code = c; };
+            orvo::text answer = orvo::perform(id, at, key, in, std::move(stop), own);
+            return answer.empty() && !code.empty() ? code : answer;
         },
-        std::move(after_sent));
+        id == orvo::operation::sale);
 }
 
-void TForm1::sale_cancelled_after_sending() {
-    show_response(*response, {});
-    warn_sale_may_be_registered(*this);
+// Nothing is sent to a register nobody named: a port that is no port number,
+// or a host that holds a port, is told in a box instead.
+std::optional<orvo::register_address> TForm1::typed_address() {
+    const orvo::text host = text_of(*orvo_ip);
+    const orvo::text port = text_of(*orvo_port);
+    const auto typed = [](const QLabel& label, const orvo::text& text) {
+        return label.text() + QStringLiteral(": '") + to_qstring(text) + u'\'';
+    };
+    if (orvo::holds_port(host)) {
+        report_message(*this, typed(*Label2, host) +
+                                  QStringLiteral(" holds a port: type it into ") + Label3->text());
+        return std::nullopt;
+    }
+    if (!orvo::is_port_number(port)) {
+        report_message(
+            *this, typed(*Label3, port) + QStringLiteral(" is not a port number from 1 to 65535"));
+        return std::nullopt;
+    }
+    return orvo::register_address{orvo::bracketed(host), port};
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 #include "connection_fields.h"
 #include "ui_Unit1.h"
@@ -39,8 +40,8 @@ private:
     // is pressed and runs the call off the window's thread; its answer
     // replaces `response`.
     void request(orvo::operation id);
+    std::optional<orvo::register_address> typed_address();
     orvo::operands operands_for(orvo::operand_kind kind) const;
-    void sale_cancelled_after_sending();
 
     std::unique_ptr<request_runner> runner_;
 };

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "boxes/error_report.h"
+#include "boxes/error_text.h"
+#include "boxes/sale_warning.h"
 
 namespace {
 
@@ -16,26 +18,6 @@ constexpr std::chrono::milliseconds show_waiting_after{500};
 // round through the event loop, and is far too short for anyone to notice.
 constexpr std::chrono::milliseconds quick_answer{2};
 constexpr std::chrono::milliseconds tick_interval{100};
-
-bool is_cancelled(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const orvo::cancelled&) {
-        return true;
-    } catch (...) {
-        return false;
-    }
-}
-
-bool cancelled_after_going_out(const std::exception_ptr& failure) {
-    try {
-        std::rethrow_exception(failure);
-    } catch (const orvo::cancelled& stop) {
-        return stop.request_went_out();
-    } catch (...) {
-        return false;
-    }
-}
 
 }  // namespace
 
@@ -60,12 +42,11 @@ request_runner::~request_runner() {
     worker_.stop();
 }
 
-void request_runner::start(const QString& target, call request,
-                           cancelled_after_sending after_sent) {
+void request_runner::start(const QString& target, call request, bool may_register) {
     if (running_) return;
     running_ = true;
     target_ = target;
-    after_sent_ = std::move(after_sent);
+    may_register_ = may_register;
     stop_ = std::stop_source();
     progress_ = std::make_shared<request_progress>();
     const auto outcome_of = std::make_shared<handover>();
@@ -120,13 +101,18 @@ void request_runner::finish(outcome result) {
         show_(*result.answer);
         return;
     }
-    if (stopped || is_cancelled(result.failure)) {
-        if (after_sent_ && cancelled_after_going_out(result.failure)) after_sent_();
-        return;
-    }
+    const QString title = request_box_title(target_);
     try {
         std::rethrow_exception(result.failure);
+    } catch (const orvo::error& failure) {
+        if (may_register_ && failure.request_went_out()) {
+            // The previous answer must not pass for this one's.
+            show_({});
+            warn_sale_may_be_registered(window_, title, failure);
+        } else if (!stopped && !dynamic_cast<const orvo::cancelled*>(&failure)) {
+            report_error(window_, title, failure);
+        }
     } catch (const std::exception& failure) {
-        report_error(window_, failure);
+        if (!stopped) report_error(window_, title, failure);
     }
 }

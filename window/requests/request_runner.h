@@ -1,9 +1,11 @@
 // Runs the window's requests off its thread, one at a time. While one runs
 // the window keeps painting and answering the desktop but takes no input;
 // Esc cancels; after half a second a panel shows what it waits for. The last
-// step, showing the answer or the error box, is done on the window's thread;
-// a cancelled request changes nothing, but what its caller asks for when the
-// request had gone out (wholly or in part) before the stop.
+// step, showing the answer or the failure's box (its title naming the
+// address tried), is done on the window's thread. A cancelled request
+// changes nothing, but for a sale whose request had gone out (wholly or in
+// part) before it failed or was stopped: the previous answer is dropped and
+// a warning says it may have been registered.
 #pragma once
 
 #include <orvo/orvo.h>
@@ -30,7 +32,6 @@ class request_runner : public QObject {
 public:
     using call = std::function<orvo::text(std::stop_token, const orvo::observer&)>;
     using show_answer = std::function<void(const orvo::text&)>;
-    using cancelled_after_sending = std::function<void()>;
 
     // window owns the error box; the waiting panel lies over panel_host.
     request_runner(QWidget& window, QWidget& panel_host, show_answer show);
@@ -39,10 +40,10 @@ public:
     request_runner(const request_runner&) = delete;
     request_runner& operator=(const request_runner&) = delete;
 
-    // target names the register, host and port as typed. Ignored while a
-    // request runs. after_sent runs, on the window's thread, when Esc stopped
-    // the request after any byte of it had gone out.
-    void start(const QString& target, call request, cancelled_after_sending after_sent = {});
+    // target names the register ("127.0.0.1:8080"). Ignored while a request
+    // runs. A request that may_register (a sale) warns when it fails or is
+    // stopped once it went out.
+    void start(const QString& target, call request, bool may_register = false);
 
 private:
     struct outcome {
@@ -58,7 +59,7 @@ private:
     QWidget& window_;
     QWidget& panel_host_;
     show_answer show_;
-    cancelled_after_sending after_sent_;
+    bool may_register_ = false;
     QString target_;
     QTimer ticker_;
     QElapsedTimer elapsed_;
