@@ -79,12 +79,26 @@ operation chosen_command(const CLI::App& app, const command_apps& commands) {
     const std::vector<std::string> extra = app.remaining();
     if (!extra.empty()) {
         const std::string& first = extra.front();
-        if (first.starts_with("-")) throw usage_error("unknown option '" + first + "'");
+        const std::string command = command_given ? chosen->first->get_name() : "";
+        if (first.starts_with("-")) throw usage_error("unknown option '" + first + "'", command);
         if (!command_given) throw usage_error("unknown command '" + first + "'");
-        throw usage_error("unexpected argument '" + first + "'");
+        throw usage_error("unexpected argument '" + first + "'", command);
     }
     if (!command_given) throw usage_error("no command given");
     return chosen->second;
+}
+
+// A fault CLI11 found: the command's own when it names one of the command's
+// options or its operand, so that the hint points to the command's help.
+usage_error parse_fault(const CLI::ParseError& e, const command_apps& commands) {
+    const std::string message = e.what();
+    for (const auto& [sub, id] : commands) {
+        if (!sub->parsed()) continue;
+        for (const CLI::Option* own : sub->get_options())
+            if (message.find(own->get_name()) != std::string::npos)
+                return usage_error(message, sub->get_name());
+    }
+    return usage_error(message);
 }
 
 // CLI11 writes the help itself; the caller writes it out, and so learns
@@ -129,7 +143,7 @@ std::variant<arguments, help_text> parse_command_line(int argc, const char* cons
     } catch (const CLI::CallForVersion& e) {
         return help_of(app, e);
     } catch (const CLI::ParseError& e) {
-        throw usage_error(e.what());
+        throw parse_fault(e, commands);
     }
     a.what = chosen_command(app, commands);
     return a;

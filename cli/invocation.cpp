@@ -60,15 +60,15 @@ std::optional<std::u16string> setting(const std::optional<std::string>& option,
 std::u16string host_of(const arguments& given) {
     std::optional<named_setting> host = raw_setting(given.host, "--host", "ORVO_HOST");
     if (!host) throw usage_error("no register address: give --host HOST or set ORVO_HOST");
-    text_of(host->value, host->source);  // text that is not UTF-8 is told as such first
-    return text_of(checked_host(host->value, host->source), host->source);
+    if (host->value.empty()) throw usage_error("--host: an empty host names no register");
+    return checked_host(text_of(host->value, host->source), host->source);
 }
 
 std::u16string port_of(const arguments& given) {
     std::optional<named_setting> port = raw_setting(given.port, "--port", "ORVO_PORT");
     if (!port) return u"8080";
     std::u16string text = text_of(port->value, port->source);
-    check_port(port->value, port->source);
+    check_port(text, port->source);
     return text;
 }
 
@@ -103,18 +103,31 @@ std::uint8_t width_of(const std::optional<std::string>& width) {
 }  // namespace
 
 invocation make_invocation(const arguments& given) {
+    const std::string command(entry_of(given.what).command);
+    // The command's own arguments: a fault there points to the command's help.
+    const auto own = [&](auto read) {
+        try {
+            return read();
+        } catch (const usage_error& e) {
+            throw usage_error(e.what(), command);
+        }
+    };
     if (given.key_file == "-" && given.print_file == "-")
-        throw usage_error("--key-file and --print-file cannot both read standard input");
+        throw usage_error("--key-file and --print-file cannot both read standard input", command);
+    if (given.show_key && !given.verbose)
+        throw usage_error(
+            "--show-key shows the key in the exchange that --verbose writes: give -v");
     invocation run;
     run.what = given.what;
     run.host = host_of(given);
     run.port = port_of(given);
     run.key = key_of(given);
-    run.operand = text_of(given.operand, operand_name(entry_of(given.what).operand));
-    run.sale = text_of(given.sale, "--sale");
-    run.cash = text_of(given.cash, "--cash");
-    run.width = width_of(given.width);
-    run.print = print_of(given);
+    run.operand =
+        own([&] { return text_of(given.operand, operand_name(entry_of(given.what).operand)); });
+    run.sale = own([&] { return text_of(given.sale, "--sale"); });
+    run.cash = own([&] { return text_of(given.cash, "--cash"); });
+    run.width = own([&] { return width_of(given.width); });
+    run.print = own([&] { return print_of(given); });
     if (given.max_time) run.limits.whole = parse_time_limit(*given.max_time, "--max-time");
     if (given.connect_timeout)
         run.limits.connect = parse_time_limit(*given.connect_timeout, "--connect-timeout");

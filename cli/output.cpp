@@ -74,8 +74,11 @@ void report(const standard_stream& err, std::string_view message) {
     }
 }
 
-void report_usage_error(const standard_stream& err, std::string_view message) {
-    report(err, std::string(message) + "\nTry 'orvo --help' for more information.");
+void report_usage_error(const standard_stream& err, std::string_view message,
+                        std::string_view command) {
+    const std::string help =
+        command.empty() ? "orvo --help" : "orvo " + std::string(command) + " --help";
+    report(err, std::string(message) + "\nTry '" + help + "' for more information.");
 }
 
 }  // namespace orvo::cli

@@ -33,7 +33,9 @@ private:
 // line breaks shown as LF. Never throws.
 void report(const standard_stream& err, std::string_view message);
 
-// A usage error, with a one-line hint to --help.
-void report_usage_error(const standard_stream& err, std::string_view message);
+// A usage error, with a one-line hint to the help: the command's own when
+// the fault is in its own arguments.
+void report_usage_error(const standard_stream& err, std::string_view message,
+                        std::string_view command = {});
 
 }  // namespace orvo::cli

@@ -48,16 +48,32 @@ std::string limit_message(const time_limit& limit) {
     return "no whole answer within " + limit.shown + " s (--max-time)";
 }
 
-// Ctrl-C is silent, a limit names itself; a sale whose request went out may
-// have been registered all the same.
+// A sale whose request went out may have been registered, whatever ended it.
+void warn_if_uncertain(const invocation& call, const orvo::error& failure, const streams& io) {
+    if (call.what == orvo::operation::sale && failure.request_went_out())
+        report(io.err, orvo::kUncertainSaleWarning);
+}
+
+// Ctrl-C is silent, a limit names itself.
 int report_stop(const invocation& call, const orvo::cancelled& stop, bool interrupted,
                 const time_limit* passed, const streams& io) {
     if (!interrupted)
         report(io.err,
                shown_address(call) + ": " + (passed ? limit_message(*passed) : stop.message()));
-    if (call.what == orvo::operation::sale && stop.request_went_out())
-        report(io.err, orvo::kSaleCancelledWarning);
+    warn_if_uncertain(call, stop, io);
     return interrupted ? exit_status::interrupted : exit_status::failed;
+}
+
+// One line, as every complaint: a socket error's number and text, which its
+// message puts on two lines, are joined.
+std::string failure_text(const orvo::error& failure, bool verbose) {
+    if (dynamic_cast<const orvo::socket_error*>(&failure)) {
+        std::string text = failure.message();
+        if (const auto at = text.find("\r\n"); at != std::string::npos) text.replace(at, 2, ": ");
+        return text;
+    }
+    // A message quoting a long body keeps its closing words in view.
+    return verbose ? failure.message() : beginning_and_end(failure.message());
 }
 
 int run(const invocation& call, const streams& io) {
@@ -76,9 +92,8 @@ int run(const invocation& call, const streams& io) {
     } catch (const orvo::cancelled& e) {
         return report_stop(call, e, ctrl_c->interrupted(), deadlines->expired(), io);
     } catch (const orvo::error& e) {
-        // A message quoting a long body keeps its closing words in view.
-        report(io.err, shown_address(call) + ": " +
-                           (call.verbose ? e.message() : beginning_and_end(e.message())));
+        report(io.err, shown_address(call) + ": " + failure_text(e, call.verbose));
+        warn_if_uncertain(call, e, io);
     } catch (const std::exception& e) {
         report(io.err, e.what());
     }
@@ -109,7 +124,7 @@ int orvo::cli::program(int argc, const char* const* argv) {
         // before Ctrl-C is taken over: until then it ends the program as usual.
         call = make_invocation(std::get<arguments>(parsed));
     } catch (const orvo::common::usage_error& e) {
-        report_usage_error(io.err, e.what());
+        report_usage_error(io.err, e.what(), e.command());
         return exit_status::usage;
     } catch (const std::exception& e) {
         report(io.err, e.what());

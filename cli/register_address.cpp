@@ -1,32 +1,26 @@
 #include "register_address.h"
 
-#include <algorithm>
+#include <orvo/typed_address.h>
 
 #include <orvo/common/usage_error.h>
+#include <orvo/common/utf8.h>
 
 namespace orvo::cli {
 
+using common::encode_utf8;
 using common::usage_error;
 
-void check_port(const std::string& port, std::string_view source) {
-    const bool digits = !port.empty() && port.find_first_not_of("0123456789") == std::string::npos;
-    long value = 0;
-    if (digits)
-        for (const char c : port) value = std::min(value * 10 + (c - '0'), 65536L);  // or more
-    if (value < 1 || value > 65535)
-        throw usage_error(std::string(source) + ": '" + port +
+void check_port(const std::u16string& port, std::string_view source) {
+    if (!is_port_number(port))
+        throw usage_error(std::string(source) + ": '" + encode_utf8(port) +
                           "' is not a port number from 1 to 65535");
 }
 
-std::string checked_host(const std::string& host, std::string_view source) {
-    const auto colons = std::count(host.begin(), host.end(), ':');
-    const bool bracketed = host.starts_with('[');
-    const bool with_port = bracketed ? host.find("]:") != std::string::npos : colons == 1;
-    if (with_port)
-        throw usage_error(std::string(source) + ": '" + host +
+std::u16string checked_host(std::u16string host, std::string_view source) {
+    if (holds_port(host))
+        throw usage_error(std::string(source) + ": '" + encode_utf8(host) +
                           "' holds a port; give the port with --port or ORVO_PORT");
-    if (!bracketed && colons > 1) return "[" + host + "]";
-    return host;
+    return bracketed(std::move(host));
 }
 
 }  // namespace orvo::cli

@@ -108,7 +108,7 @@ const std::string kCyrillic1970 = times("ж", 1970);
 INSTANTIATE_TEST_SUITE_P(
     cli, failures,
     ::testing::Values(
-        failure_case{"connection_refused", "", "Socket Error # 10061\nConnection refused.\n"},
+        failure_case{"connection_refused", "", "Socket Error # 10061: Connection refused.\n"},
         failure_case{"refusal_body_no_number", http_answer("HTTP/1.1 400 Bad Request", "abc"), "'abc' is not a valid integer value\n"},
         failure_case{"refusal_body_with_line_break", http_answer("HTTP/1.1 400 Bad Request", "-7\r\n"), "'-7\n' is not a valid integer value\n"},
         failure_case{"closed_before_status_line", "HTTP/1.1 2", "Connection Closed Gracefully.\n"},

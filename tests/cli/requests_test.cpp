@@ -236,7 +236,7 @@ TEST_P(addresses, are_named_in_a_failure) {
         run({"--host", c.host, "--port", with_closed(c.port), "check-state"});
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err,
-              "orvo: " + with_closed(c.shown) + ": Socket Error # 10061\nConnection refused.\n");
+              "orvo: " + with_closed(c.shown) + ": Socket Error # 10061: Connection refused.\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(

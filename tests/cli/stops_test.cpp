@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli_fixture.h"
+#include "closed_port.h"
 #include "full_listener.h"
 
 namespace orvo::test {
@@ -135,8 +136,8 @@ void PrintTo(const sale_stop_case& c, std::ostream* os) { *os << c.name; }
 class stopped : public cli_test, public ::testing::WithParamInterface<sale_stop_case> {};
 
 const std::string kWarning =
-    "orvo: The sale was cancelled after its request was sent. The register may have registered "
-    "it: check the shift's sales before sending it again.\n";
+    "orvo: The sale's request went out, but no whole answer came back: the register may have "
+    "registered it. Check the shift's sales before sending it again.\n";
 
 TEST_P(stopped, warn_of_a_sale_that_went_out) {
     const sale_stop_case& c = GetParam();
@@ -181,6 +182,54 @@ INSTANTIATE_TEST_SUITE_P(
                       sale_stop_case{"sale_by_connect_timeout", kSaleCommand, stop_by::connect_timeout, false, 2, false},
                       sale_stop_case{"reading_by_ctrl_c", kReading, stop_by::ctrl_c, true, 130, false},
                       sale_stop_case{"reading_by_max_time", kReading, stop_by::max_time, true, 2, false}),
+    by_name{});
+// clang-format on
+
+// A sale that fails once its request went out may have been registered all
+// the same, whatever ended it: the failure's line, then the warning. A whole
+// refusal, a read, or a failure before anything went out give no warning.
+struct uncertain_case {
+    std::string name;
+    std::vector<std::string> command;
+    std::vector<action> script;  // empty: nobody listens
+    std::string failure;         // after "orvo: 127.0.0.1:PORT: "
+    bool warned;
+};
+
+void PrintTo(const uncertain_case& c, std::ostream* os) { *os << c.name; }
+
+class uncertain : public cli_test, public ::testing::WithParamInterface<uncertain_case> {};
+
+TEST_P(uncertain, a_sale_that_went_out_is_flagged) {
+    const uncertain_case& c = GetParam();
+    std::string at = port();
+    if (c.script.empty())
+        at = std::to_string(closed_port());
+    else
+        register_.script(c.script);
+    std::vector<std::string> args{"--host", "127.0.0.1", "--port", at};
+    args.insert(args.end(), c.command.begin(), c.command.end());
+    const program_result result = run(args);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err,
+              "orvo: 127.0.0.1:" + at + ": " + c.failure + "\n" + (c.warned ? kWarning : ""));
+}
+
+const std::string kCut = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf";
+const std::string kClosed = "Connection Closed Gracefully.";
+const std::string kReset = "Socket Error # 10054: Connection reset by peer.";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    cli, uncertain,
+    ::testing::Values(uncertain_case{"sale_reset", kSaleCommand, {action::read_request(), action::reset()}, kReset, true},
+                      uncertain_case{"sale_closed_before_the_answer", kSaleCommand, {action::read_request(), action::close()}, kClosed, true},
+                      uncertain_case{"sale_closed_in_the_head", kSaleCommand, {action::read_request(), action::send("HTTP/1.1 200"), action::close()}, kClosed, true},
+                      uncertain_case{"sale_answer_cut_short", kSaleCommand, {action::read_request(), action::send(kCut), action::close()}, kClosed, true},
+                      uncertain_case{"sale_refused_whole_but_no_number", kSaleCommand, {action::read_request(), action::send(http_answer("HTTP/1.1 400 Bad Request", "x")), action::close()}, "'x' is not a valid integer value", false},
+                      uncertain_case{"sale_not_connected", kSaleCommand, {}, "Socket Error # 10061: Connection refused.", false},
+                      uncertain_case{"read_reset", kReading, {action::read_request(), action::reset()}, kReset, false},
+                      uncertain_case{"read_answer_cut_short", kReading, {action::read_request(), action::send(kCut), action::close()}, kClosed, false}),
     by_name{});
 // clang-format on
 

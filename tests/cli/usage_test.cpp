@@ -14,6 +14,7 @@ struct usage_case {
     std::string content;
     std::string problem;                   // the first line of standard error; FILE as above
     const char* not_on_windows = nullptr;  // why the case cannot be made there
+    std::string command{};                 // whose help the hint names; empty: orvo's own
 };
 
 void PrintTo(const usage_case& c, std::ostream* os) { *os << c.name; }
@@ -35,7 +36,8 @@ TEST_P(usage_errors, give_64_and_name_the_problem) {
     const program_result result = run(args, c.environment);
     EXPECT_EQ(result.status, 64);
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, "orvo: " + problem + "\nTry 'orvo --help' for more information.\n");
+    const std::string help = c.command.empty() ? "orvo --help" : "orvo " + c.command + " --help";
+    EXPECT_EQ(result.err, "orvo: " + problem + "\nTry '" + help + "' for more information.\n");
     EXPECT_TRUE(register_.requests().empty());
 }
 
@@ -78,36 +80,39 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         usage_case{"no_command", at({}), {}, "", "no command given"},
         usage_case{"unknown_command", at({"state"}), {}, "", "unknown command 'state'"},
-        usage_case{"unknown_option", at({"--hots", "x", "check-state"}), {}, "", "unknown option '--hots'"},
+        usage_case{"unknown_option", at({"--hots", "x", "check-state"}), {}, "", "unknown option '--hots'", nullptr, "check-state"},
         usage_case{"option_without_value", at({"check-state", "--key"}), {}, "", "--key: 1 required KEY missing"},
-        usage_case{"missing_shift", at({"cheques"}), {}, "", "SHIFT is required"},
-        usage_case{"missing_id", at({"transaction"}), {}, "", "ID is required"},
-        usage_case{"extra_argument", at({"check-state", "5"}), {}, "", "unexpected argument '5'"},
-        usage_case{"sale_option_on_another_command", at({"shifts", "--width", "3"}), {}, "", "unknown option '--width'"},
-        usage_case{"sale_without_cash", at({"sale", "--sale", "1"}), {}, "", "--cash is required"},
+        usage_case{"missing_shift", at({"cheques"}), {}, "", "SHIFT is required", nullptr, "cheques"},
+        usage_case{"missing_id", at({"transaction"}), {}, "", "ID is required", nullptr, "transaction"},
+        usage_case{"extra_argument", at({"check-state", "5"}), {}, "", "unexpected argument '5'", nullptr, "check-state"},
+        usage_case{"sale_option_on_another_command", at({"shifts", "--width", "3"}), {}, "", "unknown option '--width'", nullptr, "shifts"},
+        usage_case{"sale_without_cash", at({"sale", "--sale", "1"}), {}, "", "--cash is required", nullptr, "sale"},
         usage_case{"no_host", {"--port", "PORT", "check-state"}, {}, "", "no register address: give --host HOST or set ORVO_HOST"},
+        usage_case{"empty_host_option", {"--host", "", "check-state"}, {}, "", "--host: an empty host names no register"},
+        usage_case{"empty_host_option_with_equals", {"--host=", "check-state"}, {}, "", "--host: an empty host names no register"},
+        usage_case{"show_key_without_verbose", at({"--show-key", "check-state"}), {}, "", "--show-key shows the key in the exchange that --verbose writes: give -v"},
         usage_case{"empty_host_variable_is_no_host", {"check-state"}, {"ORVO_HOST="}, "", "no register address: give --host HOST or set ORVO_HOST"},
         usage_case{"key_and_key_file", at({"--key", "k", "--key-file", "FILE", "check-state"}), {}, "k", "--key excludes --key-file"},
-        usage_case{"print_and_print_file", sale_with({"--print", "p", "--print-file", "FILE"}), {}, "p", "--print excludes --print-file"},
-        usage_case{"width_0", sale_with({"--width", "0"}), {}, "", "--width: 0 is not a whole number from 1 to 255"},
-        usage_case{"width_256", sale_with({"--width", "256"}), {}, "", "--width: 256 is not a whole number from 1 to 255"},
-        usage_case{"width_huge", sale_with({"--width", "99999999999999999999"}), {}, "", "--width: 99999999999999999999 is not a whole number from 1 to 255"},
-        usage_case{"width_not_a_number", sale_with({"--width", "3x"}), {}, "", "--width: 3x is not a whole number from 1 to 255"},
-        usage_case{"width_signed", sale_with({"--width", "+3"}), {}, "", "--width: +3 is not a whole number from 1 to 255"},
-        usage_case{"width_empty", sale_with({"--width="}), {}, "", "--width:  is not a whole number from 1 to 255"},
-        usage_case{"key_and_print_both_from_standard_input", sale_with({"--key-file", "-", "--print-file", "-"}), {}, "", "--key-file and --print-file cannot both read standard input"},
+        usage_case{"print_and_print_file", sale_with({"--print", "p", "--print-file", "FILE"}), {}, "p", "--print excludes --print-file", nullptr, "sale"},
+        usage_case{"width_0", sale_with({"--width", "0"}), {}, "", "--width: 0 is not a whole number from 1 to 255", nullptr, "sale"},
+        usage_case{"width_256", sale_with({"--width", "256"}), {}, "", "--width: 256 is not a whole number from 1 to 255", nullptr, "sale"},
+        usage_case{"width_huge", sale_with({"--width", "99999999999999999999"}), {}, "", "--width: 99999999999999999999 is not a whole number from 1 to 255", nullptr, "sale"},
+        usage_case{"width_not_a_number", sale_with({"--width", "3x"}), {}, "", "--width: 3x is not a whole number from 1 to 255", nullptr, "sale"},
+        usage_case{"width_signed", sale_with({"--width", "+3"}), {}, "", "--width: +3 is not a whole number from 1 to 255", nullptr, "sale"},
+        usage_case{"width_empty", sale_with({"--width="}), {}, "", "--width:  is not a whole number from 1 to 255", nullptr, "sale"},
+        usage_case{"key_and_print_both_from_standard_input", sale_with({"--key-file", "-", "--print-file", "-"}), {}, "", "--key-file and --print-file cannot both read standard input", nullptr, "sale"},
         usage_case{"missing_key_file", at({"--key-file", "/nonexistent/key", "check-state"}), {}, "", "--key-file: cannot read '/nonexistent/key': No such file or directory"},
-        usage_case{"print_file_is_a_folder", sale_with({"--print-file", "/"}), {}, "", "--print-file: cannot read '/': Is a directory"},
+        usage_case{"print_file_is_a_folder", sale_with({"--print-file", "/"}), {}, "", "--print-file: cannot read '/': Is a directory", nullptr, "sale"},
         // Invalid UTF-8, named by where it came from.
         usage_case{"key_not_utf8", at({"--key", "a\xff", "check-state"}), {}, "", "--key: not valid UTF-8"},
         usage_case{"host_not_utf8", {"--host", "\xc0\x80", "check-state"}, {}, "", "--host: not valid UTF-8"},
         usage_case{"port_not_utf8", {"--host", "h", "--port", "\xed\xa0\x80", "check-state"}, {}, "", "--port: not valid UTF-8"},
-        usage_case{"shift_not_utf8", at({"cheques", "\xe2\x82"}), {}, "", "SHIFT: not valid UTF-8"},
-        usage_case{"id_not_utf8", at({"transaction", "\x80"}), {}, "", "ID: not valid UTF-8"},
-        usage_case{"sale_not_utf8", at({"sale", "--sale", "\xf4\x90\x80\x80", "--cash", "1"}), {}, "", "--sale: not valid UTF-8"},
-        usage_case{"cash_not_utf8", at({"sale", "--sale", "1", "--cash", "\xfe"}), {}, "", "--cash: not valid UTF-8"},
-        usage_case{"print_not_utf8", sale_with({"--print", "\xff"}), {}, "", "--print: not valid UTF-8"},
-        usage_case{"print_file_not_utf8", sale_with({"--print-file", "FILE"}), {}, "ok\n\xff", "--print-file: not valid UTF-8"},
+        usage_case{"shift_not_utf8", at({"cheques", "\xe2\x82"}), {}, "", "SHIFT: not valid UTF-8", nullptr, "cheques"},
+        usage_case{"id_not_utf8", at({"transaction", "\x80"}), {}, "", "ID: not valid UTF-8", nullptr, "transaction"},
+        usage_case{"sale_not_utf8", at({"sale", "--sale", "\xf4\x90\x80\x80", "--cash", "1"}), {}, "", "--sale: not valid UTF-8", nullptr, "sale"},
+        usage_case{"cash_not_utf8", at({"sale", "--sale", "1", "--cash", "\xfe"}), {}, "", "--cash: not valid UTF-8", nullptr, "sale"},
+        usage_case{"print_not_utf8", sale_with({"--print", "\xff"}), {}, "", "--print: not valid UTF-8", nullptr, "sale"},
+        usage_case{"print_file_not_utf8", sale_with({"--print-file", "FILE"}), {}, "ok\n\xff", "--print-file: not valid UTF-8", nullptr, "sale"},
         usage_case{"key_file_not_utf8", at({"--key-file", "FILE", "check-state"}), {}, "\xff\n", "--key-file: not valid UTF-8"},
         usage_case{"host_variable_not_utf8", {"check-state"}, {"ORVO_HOST=\xff"}, "", "ORVO_HOST: not valid UTF-8"},
         usage_case{"key_variable_not_utf8", at({"check-state"}), {"ORVO_KEY=\xff"}, "", "ORVO_KEY: not valid UTF-8"},

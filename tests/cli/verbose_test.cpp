@@ -60,7 +60,7 @@ TEST_F(verbose, shows_the_key_as_sent_with_show_key) {
 }
 
 TEST_F(verbose, is_silent_without_the_option) {
-    const program_result result = run(sale({"--show-key", "--key", "s3"}));
+    const program_result result = run(sale({"--key", "s3"}));
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
 }
