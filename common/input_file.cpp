@@ -59,14 +59,19 @@ std::string read_input(const std::string& path, std::string_view option) {
 }
 
 std::string read_first_line(const std::string& path, std::string_view option, std::size_t limit) {
-    input in = open_input(path, option);
-    std::string content = read_until(in.stream, option, in.what, [limit](const std::string& c) {
+    const input in = open_input(path, option);
+    return first_line_of(in.stream, option, in.what, limit);
+}
+
+std::string first_line_of(std::FILE* stream, std::string_view option, const std::string& what,
+                          std::size_t limit) {
+    std::string content = read_until(stream, option, what, [limit](const std::string& c) {
         return c.find_first_of("\r\n") != std::string::npos || c.size() > limit;
     });
     content.resize(std::min(content.find_first_of("\r\n"), content.size()));
     if (content.size() > limit)
-        throw usage_error(std::string(option) + ": the first line of " + in.what +
-                          " is longer than " + std::to_string(limit / 1024) + " KiB");
+        throw usage_error(std::string(option) + ": the first line of " + what + " is longer than " +
+                          std::to_string(limit / 1024) + " KiB");
     return content;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,9 @@ std::string read_input(const std::string& path, std::string_view option);
 // longer than limit bytes is a usage error, so that an endless file
 // (/dev/zero) ends the program at once.
 std::string read_first_line(const std::string& path, std::string_view option, std::size_t limit);
+
+// The same from an open stream; what names it in a complaint ("'key.txt'").
+std::string first_line_of(std::FILE* stream, std::string_view option, const std::string& what,
+                          std::size_t limit);
 
 }  // namespace orvo::common
