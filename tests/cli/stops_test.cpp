@@ -7,6 +7,7 @@
 #include "cli_fixture.h"
 #include "closed_port.h"
 #include "full_listener.h"
+#include "wine.h"
 
 namespace orvo::test {
 namespace {
@@ -198,6 +199,15 @@ struct uncertain_case {
 
 void PrintTo(const uncertain_case& c, std::ostream* os) { *os << c.name; }
 
+const std::string kCut = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf";
+const std::string kClosed = "Connection Closed Gracefully.";
+const std::string kReset = "Socket Error # 10054: Connection reset by peer.";
+
+// Wine reads a reset as an orderly close; either way the request went out.
+std::string failure_as_seen(const std::string& failure) {
+    return failure == kReset && under_wine() ? kClosed : failure;
+}
+
 class uncertain : public cli_test, public ::testing::WithParamInterface<uncertain_case> {};
 
 TEST_P(uncertain, a_sale_that_went_out_is_flagged) {
@@ -211,13 +221,9 @@ TEST_P(uncertain, a_sale_that_went_out_is_flagged) {
     args.insert(args.end(), c.command.begin(), c.command.end());
     const program_result result = run(args);
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err,
-              "orvo: 127.0.0.1:" + at + ": " + c.failure + "\n" + (c.warned ? kWarning : ""));
+    EXPECT_EQ(result.err, "orvo: 127.0.0.1:" + at + ": " + failure_as_seen(c.failure) + "\n" +
+                              (c.warned ? kWarning : ""));
 }
-
-const std::string kCut = "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nhalf";
-const std::string kClosed = "Connection Closed Gracefully.";
-const std::string kReset = "Socket Error # 10054: Connection reset by peer.";
 
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(

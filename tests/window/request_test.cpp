@@ -27,6 +27,7 @@
 #include "form/Unit1.h"
 #include "form_support.h"
 #include "full_listener.h"
+#include "wine.h"
 
 using namespace std::chrono_literals;
 using orvo::test::action;
@@ -422,6 +423,9 @@ void request_test::uncertain_sale() {
     QFETCH(std::vector<action>, script);
     QFETCH(QString, message);
     QFETCH(bool, warned);
+    // Wine reads a reset as an orderly close; either way the request went out.
+    if (orvo::test::under_wine() && message.startsWith("Socket Error # 10054"))
+        message = "Connection Closed Gracefully.";
 
     auto reg = std::make_unique<fake_register>();
     const std::u16string port = reg->port_text();
