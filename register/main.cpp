@@ -8,12 +8,12 @@
 
 #include <boost/asio/io_context.hpp>
 
-#include "api_service.h"
 #include "command_line.h"
-#include "connection.h"
-#include "exchange_log.h"
-#include "journal.h"
+#include "records/exchange_log.h"
+#include "records/journal.h"
 #include "server.h"
+#include "session/session.h"
+#include "state/api_service.h"
 #include "usage_error.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 
-#include "connection.h"
+#include "session/session.h"
 
 namespace orvo::standin {
 

@@ -9,7 +9,7 @@
 #include <orvo/errors.h>
 #include <orvo/orvo.h>
 
-#include "fault_rules.h"
+#include "faults/fault_rules.h"
 #include "standin_fixture.h"
 #include "text.h"
 #include "usage_error.h"

@@ -1,4 +1,4 @@
-#include "charset_body.h"
+#include "faults/kinds/charset_body.h"
 
 #include <unicode/ucnv.h>
 

@@ -1,10 +1,10 @@
-#include "api_service.h"
+#include "state/api_service.h"
 
 #include <charconv>
 
-#include "api_paths.h"
-#include "example_tables.h"
-#include "refusal_codes.h"
+#include "state/api_paths.h"
+#include "state/example_tables.h"
+#include "state/refusal_codes.h"
 
 namespace orvo::standin {
 namespace {

@@ -1,4 +1,4 @@
-#include "connection.h"
+#include "session/session.h"
 
 #include <sys/socket.h>
 
@@ -12,9 +12,9 @@
 
 #include <orvo/errors.h>
 
-#include "api_paths.h"
-#include "control_path.h"
-#include "refusal_codes.h"
+#include "dispatch/control_paths.h"
+#include "state/api_paths.h"
+#include "state/refusal_codes.h"
 
 namespace orvo::standin {
 namespace {

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "answer.h"
-#include "api_paths.h"
 #include "form_decoding.h"
-#include "recorded_answers.h"
-#include "register_state.h"
+#include "state/answer.h"
+#include "state/api_paths.h"
+#include "state/recorded_answers.h"
+#include "state/register_state.h"
 
 namespace orvo::standin {
 

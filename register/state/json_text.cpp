@@ -1,4 +1,4 @@
-#include "json_text.h"
+#include "state/json_text.h"
 
 namespace orvo::standin {
 namespace {

@@ -1,8 +1,8 @@
-#include "exchange_log.h"
+#include "records/exchange_log.h"
 
 #include <ctime>
 
-#include "json_text.h"
+#include "state/json_text.h"
 
 namespace orvo::standin {
 namespace {

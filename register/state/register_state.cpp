@@ -1,8 +1,8 @@
-#include "register_state.h"
+#include "state/register_state.h"
 
 #include <ctime>
 
-#include "json_text.h"
+#include "state/json_text.h"
 
 namespace orvo::standin {
 namespace {

@@ -7,9 +7,9 @@
 
 #include <boost/asio/ip/address.hpp>
 
-#include "answer.h"
-#include "fault_rules.h"
+#include "faults/fault_rules.h"
 #include "form_decoding.h"
+#include "state/answer.h"
 
 namespace orvo::standin {
 

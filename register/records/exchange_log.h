@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "exchange_record.h"
+#include "records/exchange_record.h"
 
 namespace orvo::standin {
 

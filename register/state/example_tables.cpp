@@ -1,4 +1,4 @@
-#include "example_tables.h"
+#include "state/example_tables.h"
 
 namespace orvo::standin {
 namespace {

@@ -1,4 +1,4 @@
-#include "fault_rules.h"
+#include "faults/fault_rules.h"
 
 #include <ostream>  // status.hpp of Boost 1.74 needs it first
 
@@ -7,8 +7,8 @@
 #include <charconv>
 #include <cmath>
 
-#include "api_paths.h"
-#include "charset_body.h"
+#include "faults/kinds/charset_body.h"
+#include "state/api_paths.h"
 #include "usage_error.h"
 
 namespace orvo::standin {

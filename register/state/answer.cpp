@@ -1,4 +1,4 @@
-#include "answer.h"
+#include "state/answer.h"
 
 #include <ostream>  // status.hpp of Boost 1.74 needs it first
 

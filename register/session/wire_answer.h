@@ -9,8 +9,8 @@
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
-#include "answer.h"
-#include "fault_rules.h"
+#include "faults/fault_rules.h"
+#include "state/answer.h"
 
 namespace orvo::standin {
 

@@ -1,4 +1,4 @@
-#include "api_paths.h"
+#include "state/api_paths.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "journal.h"
+#include "records/journal.h"
 
 #include <fcntl.h>
 
@@ -7,7 +7,7 @@
 #include <cstring>
 #include <ctime>
 
-#include "json_text.h"
+#include "state/json_text.h"
 #include "usage_error.h"
 
 namespace orvo::standin {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "exchange_record.h"
+#include "records/exchange_record.h"
 #include "unique_fd.h"
 
 namespace orvo::standin {

@@ -1,4 +1,4 @@
-#include "recorded_answers.h"
+#include "state/recorded_answers.h"
 
 #include <fcntl.h>
 #include <linux/openat2.h>

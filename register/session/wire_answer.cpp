@@ -1,11 +1,11 @@
-#include "wire_answer.h"
+#include "session/wire_answer.h"
 
 #include <sstream>
 
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/write.hpp>
 
-#include "charset_body.h"
+#include "faults/kinds/charset_body.h"
 
 namespace orvo::standin {
 namespace {

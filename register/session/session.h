@@ -16,12 +16,12 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
 
-#include "api_service.h"
-#include "exchange_log.h"
-#include "exchange_record.h"
-#include "fault_rules.h"
-#include "journal.h"
-#include "wire_answer.h"
+#include "faults/fault_rules.h"
+#include "records/exchange_log.h"
+#include "records/exchange_record.h"
+#include "records/journal.h"
+#include "session/wire_answer.h"
+#include "state/api_service.h"
 
 namespace orvo::standin {
 

@@ -1,6 +1,6 @@
-#include "control_path.h"
+#include "dispatch/control_paths.h"
 
-#include "api_paths.h"
+#include "state/api_paths.h"
 #include "usage_error.h"
 
 namespace orvo::standin {
