@@ -9,7 +9,9 @@
 #include <boost/asio/io_context.hpp>
 
 #include "command_line.h"
+#include "dispatch/dispatch.h"
 #include "records/exchange_log.h"
+#include "records/exchange_records.h"
 #include "records/journal.h"
 #include "server.h"
 #include "session/session.h"
@@ -57,9 +59,10 @@ int serve(const settings& s) {
     exchange_log log(stdout, s.quiet);
     api_service service(s.key, std::move(data));
     std::vector<fault_rule> faults = s.faults;
-    connection_set connections;
-    server_context context{service, faults, log, journal_file ? &*journal_file : nullptr,
-                           connections};
+    exchange_records records(log, journal_file ? &*journal_file : nullptr);
+    dispatch exchanges({service, faults, records});
+    session_set sessions;
+    session_context context{exchanges, sessions};
     net::io_context io(1);
     std::optional<server> listener;
     try {
@@ -80,7 +83,7 @@ int serve(const settings& s) {
             std::fprintf(stderr, "orvo-register: %s\n", e.what());
         }
     }
-    connections.stop_watching();
+    sessions.stop_watching();
     log.stopped();
     return 0;
 }

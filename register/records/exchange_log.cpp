@@ -1,20 +1,10 @@
 #include "records/exchange_log.h"
 
-#include <ctime>
-
+#include "state/clock_text.h"
 #include "state/json_text.h"
 
 namespace orvo::standin {
 namespace {
-
-std::string clock_time(std::chrono::system_clock::time_point when) {
-    const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&t, &local);
-    char text[16];
-    std::strftime(text, sizeof text, "%H:%M:%S", &local);
-    return text;
-}
 
 std::string shown(std::string_view text) {
     std::string out = valid_utf8(text);
@@ -46,7 +36,7 @@ void exchange_log::listening(const std::string& url) { line("Listening on " + ur
 void exchange_log::exchange(const exchange_record& record) {
     ++exchanges_;
     if (quiet_) return;
-    std::string text = clock_time(record.time) + " " + record.peer + " " +
+    std::string text = local_time(record.time, "%H:%M:%S") + " " + record.peer + " " +
                        (record.method.empty() ? "-" : shown(record.method)) + " " +
                        (record.target.empty() ? "-" : shown(record.target)) + " " +
                        (record.status ? std::to_string(*record.status) : "-") + " " +

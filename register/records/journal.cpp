@@ -5,26 +5,12 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 
+#include "state/clock_text.h"
 #include "state/json_text.h"
 #include "usage_error.h"
 
 namespace orvo::standin {
-namespace {
-
-std::string utc_time(std::chrono::system_clock::time_point when) {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
-    const std::time_t t = static_cast<std::time_t>(ms.count() / 1000);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char text[40];
-    const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
-    std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(ms.count() % 1000));
-    return text;
-}
-
-}  // namespace
 
 std::string journal_line(const exchange_record& r) {
     std::string out = "{\"time\":" + json_string(utc_time(r.time)) +

@@ -41,12 +41,11 @@ api_service::api_service(std::string key, std::optional<recorded_answers> data)
     : key_(std::move(key)), data_(std::move(data)) {}
 
 api_result api_service::respond(const api_request& request) {
-    const std::optional<route> found = find_route(request.target);
-    if (!found || request.method != "POST") return {refusal(code::bad_method), {}, {}};
+    if (!request.found || request.method != "POST") return {refusal(code::bad_method), {}, {}};
     const std::string* key = field(request.fields, "key");
     if (!key || !same_key(*key, key_)) return {refusal(code::wrong_key), {}, {}};
-    if (found->what == api_path::sale) return sale(request);
-    return {table(*found), {}, {}};
+    if (request.found->what == api_path::sale) return sale(request);
+    return {table(*request.found), {}, {}};
 }
 
 api_result api_service::sale(const api_request& request) {

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "form_decoding.h"
@@ -15,9 +16,9 @@
 namespace orvo::standin {
 
 struct api_request {
-    std::string method;
-    std::string target;
-    std::vector<orvo::detail::form_field> fields;
+    std::string_view method;
+    const std::optional<route>& found;  // none: a path outside the ten
+    const std::vector<orvo::detail::form_field>& fields;
 };
 
 struct api_result {

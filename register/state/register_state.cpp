@@ -1,20 +1,12 @@
 #include "state/register_state.h"
 
-#include <ctime>
-
+#include "state/clock_text.h"
 #include "state/json_text.h"
 
 namespace orvo::standin {
 namespace {
 
-std::string now_text() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &local);
-    return text;
-}
+std::string now_text() { return local_time(std::chrono::system_clock::now(), "%Y-%m-%dT%H:%M:%S"); }
 
 std::string number(std::uint64_t n) { return std::to_string(n); }
 

@@ -1,0 +1,34 @@
+// delay:SECONDS: the answer held back before its first byte.
+#include <chrono>
+
+#include "faults/fault.h"
+#include "faults/rule_arguments.h"
+
+namespace orvo::standin {
+namespace {
+
+constexpr double kMaxSeconds = 3600;
+
+class delay final : public fault {
+public:
+    explicit delay(std::chrono::steady_clock::duration hold) : hold_(hold) {}
+    delivery deliver(answer a) const override {
+        delivery d = ordinary_delivery(std::move(a));
+        d.hold = hold_;
+        return d;
+    }
+
+private:
+    std::chrono::steady_clock::duration hold_;
+};
+
+std::shared_ptr<const fault> make(std::string_view rule, std::optional<std::string_view> arg) {
+    return std::make_shared<delay>(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(seconds(rule, *arg, kMaxSeconds))));
+}
+
+}  // namespace
+
+extern const fault_kind delay_kind{"delay", fault_kind::argument::required, &make};
+
+}  // namespace orvo::standin
