@@ -58,7 +58,9 @@ int serve(const settings& s) {
 
     exchange_log log(stdout, s.quiet);
     api_service service(s.key, std::move(data));
-    std::vector<fault_rule> faults = s.faults;
+    for (const std::string& warning : shadowed_rules(s.faults))
+        std::fprintf(stderr, "orvo-register: warning: %s\n", warning.c_str());
+    rule_list faults(s.faults);
     exchange_records records(log, journal_file ? &*journal_file : nullptr);
     dispatch exchanges({service, faults, records});
     session_set sessions;

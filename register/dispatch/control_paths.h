@@ -1,5 +1,6 @@
-// POST /_faults: a test suite replaces the fault rules while the stand-in
-// runs. Only peers on this machine may.
+// The control paths, by which a test suite on this machine steers the
+// stand-in: GET and POST /_faults, GET /_requests, POST /_reset. Only
+// loopback peers reach them; to any other they are paths outside the ten.
 #pragma once
 
 #include <string_view>
@@ -7,18 +8,27 @@
 
 #include <boost/asio/ip/address.hpp>
 
-#include "faults/fault_rules.h"
+#include "faults/rule_list.h"
 #include "form_decoding.h"
+#include "records/request_list.h"
 #include "state/answer.h"
+#include "state/api_service.h"
 
 namespace orvo::standin {
 
-bool is_control_request(std::string_view method, std::string_view target,
-                        const boost::asio::ip::address& peer);
+bool is_control_request(std::string_view target, const boost::asio::ip::address& peer);
 
-// Every field "rule" is one rule; none clears them. A bad rule changes
-// nothing and is named in a 400 answer; else 200 with the rules now in force.
-answer replace_faults(std::vector<fault_rule>& rules,
-                      const std::vector<orvo::detail::form_field>& fields);
+struct control_parts {
+    rule_list& faults;
+    request_list& requests;
+    api_service& service;
+};
+
+// The answer of a control request. POST /_faults takes only "rule" fields,
+// each one rule, none clearing them; a bad field or rule changes nothing and
+// is named in a 400. A rule shadowed by an earlier one is taken, with a
+// warning on standard error.
+answer control_answer(std::string_view method, std::string_view target,
+                      const std::vector<orvo::detail::form_field>& fields, control_parts& parts);
 
 }  // namespace orvo::standin

@@ -54,20 +54,23 @@ public:
         registration_.reset();
         record_.bytes = bytes;
         if (begun) record_.status = status_;
-        parts_.records.ended(record_);
+        parts_.records.ended(record_, !control_);
     }
 
 private:
     standin::answer make_answer(const request& r) {
         record_.method = r.method;
         record_.target = r.target;
+        control_ = is_control_request(record_.target, peer_);
         record_.fields = orvo::detail::decode_form(r.body);
-        if (is_control_request(record_.method, record_.target, peer_))
-            return replace_faults(parts_.faults, record_.fields);
+        if (control_) {
+            control_parts control{parts_.faults, parts_.records.requests(), parts_.service};
+            return control_answer(record_.method, record_.target, record_.fields, control);
+        }
 
         const std::optional<route> found = find_route(record_.target);
         const std::string path = found ? found->path : std::string(bare_path(record_.target));
-        if (const fault_rule* rule = first_match(parts_.faults, path)) {
+        if (const std::optional<fault_rule> rule = parts_.faults.choose(path)) {
             fault_ = rule->behaviour;  // kept: the rules may change while this answer waits
             record_.fault = rule->text();
         }
@@ -87,6 +90,7 @@ private:
     std::shared_ptr<const fault> fault_;
     std::optional<register_state::registration> registration_;
     std::optional<unsigned> status_;  // of the delivery's status line
+    bool control_ = false;
 };
 
 }  // namespace

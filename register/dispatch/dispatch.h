@@ -4,9 +4,8 @@
 #pragma once
 
 #include <memory>
-#include <vector>
 
-#include "faults/fault_rules.h"
+#include "faults/rule_list.h"
 #include "records/exchange_records.h"
 #include "session/exchange.h"
 #include "state/api_service.h"
@@ -15,7 +14,7 @@ namespace orvo::standin {
 
 struct stand_in {
     api_service& service;
-    std::vector<fault_rule>& faults;
+    rule_list& faults;
     exchange_records& records;
 };
 

@@ -14,13 +14,46 @@ std::string matchable(std::string_view path) {
     return probe;
 }
 
+// The path's segments, split at "/".
+std::vector<std::string_view> segments(std::string_view path) {
+    std::vector<std::string_view> out;
+    for (;;) {
+        const auto slash = path.find('/');
+        out.push_back(path.substr(0, slash));
+        if (slash == path.npos) return out;
+        path.remove_prefix(slash + 1);
+    }
+}
+
+// A path that names a route and still matches no request is refused: "*"
+// stands only for a whole number, and a request's path has no query.
 std::string rule_path(std::string_view rule, std::string_view path) {
     if (path == "*") return "*";
     if (path.starts_with('/')) path.remove_prefix(1);
     const auto found = find_route("/" + matchable(path));
     if (!found) bad_rule(rule, "'" + std::string(path) + "' is none of the ten paths");
+    if (path.find('?') != path.npos)
+        bad_rule(rule,
+                 "'" + std::string(path) + "' can match no request: a rule's path has no query");
+    for (const std::string_view segment : segments(path))
+        if (segment != "*" && segment.find('*') != segment.npos)
+            bad_rule(rule, "'" + std::string(path) +
+                               "' can match no request: '*' stands for a whole shift or "
+                               "transaction number");
     // The sale's path is "api/", also when the rule says "api".
     return found->what == api_path::sale ? "api/" : std::string(path);
+}
+
+// Every path that later matches, earlier matches too.
+bool covers(std::string_view earlier, std::string_view later) {
+    if (earlier == "*") return true;
+    if (later == "*") return false;
+    const auto e = segments(earlier);
+    const auto l = segments(later);
+    if (e.size() != l.size()) return false;
+    for (std::size_t i = 0; i < e.size(); ++i)
+        if (e[i] != "*" && e[i] != l[i]) return false;
+    return true;
 }
 
 bool matches(std::string_view pattern, std::string_view path) {
@@ -45,6 +78,16 @@ const fault_kind* kind_named(std::string_view name) {
     return nullptr;
 }
 
+// The "=" before the kind: the first that a kind's name follows, so that a
+// path with a query ("apicheck?x=1") is named whole; else the first.
+std::size_t kind_start(std::string_view text) {
+    for (auto eq = text.find('='); eq != text.npos; eq = text.find('=', eq + 1)) {
+        const std::string_view rest = text.substr(eq + 1);
+        if (kind_named(rest.substr(0, rest.find_first_of(":,")))) return eq;
+    }
+    return text.find('=');
+}
+
 }  // namespace
 
 std::string fault_rule::text() const {
@@ -55,7 +98,7 @@ fault_rule parse_fault_rule(std::string_view text) {
     for (const char c : text)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             bad_rule(text, "control characters are not allowed");
-    const auto eq = text.find('=');
+    const auto eq = kind_start(text);
     if (eq == text.npos) bad_rule(text, "it is not PATH=KIND[:ARG]");
     const std::string_view kind_text = text.substr(eq + 1);
     const auto colon = kind_text.find(':');
@@ -73,6 +116,19 @@ fault_rule parse_fault_rule(std::string_view text) {
     fault_rule rule{rule_path(text, text.substr(0, eq)), kind->name, {}, kind->make(text, arg)};
     if (arg) rule.arg = std::string(*arg);
     return rule;
+}
+
+std::vector<std::string> shadowed_rules(const std::vector<fault_rule>& rules) {
+    std::vector<std::string> warnings;
+    for (std::size_t later = 0; later < rules.size(); ++later)
+        for (std::size_t earlier = 0; earlier < later; ++earlier)
+            if (covers(rules[earlier].path, rules[later].path)) {
+                warnings.push_back("fault rule '" + rules[later].text() +
+                                   "' never applies: the earlier '" + rules[earlier].text() +
+                                   "' takes every request it would");
+                break;
+            }
+    return warnings;
 }
 
 const fault_rule* first_match(const std::vector<fault_rule>& rules, std::string_view path) {

@@ -27,4 +27,8 @@ fault_rule parse_fault_rule(std::string_view text);
 // The first rule for path (the request's path without its leading "/"), or nullptr.
 const fault_rule* first_match(const std::vector<fault_rule>& rules, std::string_view path);
 
+// A warning for each rule that an earlier one takes every request from, so
+// that it never applies.
+std::vector<std::string> shadowed_rules(const std::vector<fault_rule>& rules);
+
 }  // namespace orvo::standin

@@ -12,7 +12,7 @@
 
 namespace orvo::standin {
 
-std::string journal_line(const exchange_record& r) {
+std::string journal_object(const exchange_record& r) {
     std::string out = "{\"time\":" + json_string(utc_time(r.time)) +
                       ",\"peer\":" + json_string(r.peer) + ",\"method\":" + json_string(r.method) +
                       ",\"path\":" + json_string(r.target) + ",\"fields\":[";
@@ -26,7 +26,7 @@ std::string journal_line(const exchange_record& r) {
     }
     out += "],\"status\":" + (r.status ? std::to_string(*r.status) : "null") +
            ",\"bytes\":" + std::to_string(r.bytes) +
-           ",\"fault\":" + (r.fault.empty() ? "null" : json_string(r.fault)) + "}\n";
+           ",\"fault\":" + (r.fault.empty() ? "null" : json_string(r.fault)) + "}";
     return out;
 }
 
@@ -37,7 +37,7 @@ journal::journal(const std::string& path)
 
 void journal::write(const exchange_record& record) {
     // One write per line: O_APPEND keeps lines whole even beside other writers.
-    const std::string line = journal_line(record);
+    const std::string line = journal_object(record) + "\n";
     std::string_view rest = line;
     while (!rest.empty()) {
         const ssize_t n = ::write(file_.get(), rest.data(), rest.size());

@@ -20,7 +20,7 @@ private:
     bool failed_ = false;  // told once on standard error
 };
 
-// The record's journal line, with its line end.
-std::string journal_line(const exchange_record& record);
+// The record as one JSON object, as the journal and GET /_requests write it.
+std::string journal_object(const exchange_record& record);
 
 }  // namespace orvo::standin

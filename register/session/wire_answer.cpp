@@ -17,6 +17,7 @@ http::response<http::empty_body> head_of(const answer& a) {
     res.result(a.status);
     res.set(http::field::server, kServer);
     if (!a.content_type.empty()) res.set(http::field::content_type, a.content_type);
+    for (const auto& [name, value] : a.headers) res.set(name, value);
     res.set(http::field::connection, "close");
     return res;
 }

@@ -3,6 +3,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace orvo::standin {
 
@@ -10,16 +12,17 @@ struct answer {
     unsigned status = 200;
     std::string content_type;  // none when empty
     std::string body;
+    std::vector<std::pair<std::string, std::string>> headers;  // more header lines
 };
 
 inline constexpr std::string_view kJsonType = "application/json; charset=utf-8";
 
 inline answer json_answer(std::string body) {
-    return {200, std::string(kJsonType), std::move(body)};
+    return {200, std::string(kJsonType), std::move(body), {}};
 }
 
 // The register's refusal: status 400, the code as the body.
-inline answer refusal(std::string_view code) { return {400, "text/plain", std::string(code)}; }
+inline answer refusal(std::string_view code) { return {400, "text/plain", std::string(code), {}}; }
 
 // Status with its standard reason phrase and a small HTML page.
 answer status_page(unsigned status);

@@ -33,6 +33,8 @@ public:
     api_service(std::string key, std::optional<recorded_answers> data);
 
     api_result respond(const api_request& request);
+    // Shifts, sales and transactions as they were at the start.
+    void reset_state() { state_.reset(); }
 
 private:
     api_result sale(const api_request& request);

@@ -49,6 +49,12 @@ register_state::register_state()
              example_sale(2, 1, "2026-12-14T13:40:02", 15000, {{"Кофе американо", 1, 15000}}),
              example_sale(3, 2, "2026-12-15T09:20:31", 10000, {{"Молоко 3,2% 1 л", 1, 9900}})} {}
 
+void register_state::reset() {
+    register_state start;
+    shifts_ = std::move(start.shifts_);
+    sales_ = std::move(start.sales_);
+}
+
 const sale_record& register_state::record_sale(std::uint64_t sum, std::uint64_t cash,
                                                std::string print) {
     const std::uint64_t transaction = sales_.back().transaction + 1;

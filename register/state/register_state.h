@@ -58,6 +58,9 @@ public:
     };
 
     bool registering() const { return registering_; }
+    // The tables as they were at the start. A sale whose answer is still
+    // under way keeps the register busy until it is out.
+    void reset();
     // Records the sale in the open shift; its transaction number is the next.
     const sale_record& record_sale(std::uint64_t sum, std::uint64_t cash, std::string print);
 

@@ -30,7 +30,9 @@ private:
 };
 
 std::shared_ptr<const fault> make(std::string_view rule, std::optional<std::string_view> arg) {
-    return std::make_shared<size>(whole_number(rule, *arg, 0, kMaxSize));
+    const std::uint64_t bytes = whole_number(rule, *arg, 0, kMaxSize);
+    if (bytes == 0) bad_rule(rule, "size:0 can never act: no answer is shorter than 0 bytes");
+    return std::make_shared<size>(bytes);
 }
 
 }  // namespace
