@@ -18,9 +18,9 @@ constexpr const char* kDescription =
     "a sale recorded in memory, recorded answers and faults on request.";
 
 constexpr const char* kFooter =
-    "A RULE is PATH=KIND[:ARG], PATH one of the ten paths or *; KIND one of refuse:CODE,\n"
-    "status:N, delay:SECONDS, silent, reset, cut, chunked[:SIZE], close, drip:BYTES,\n"
-    "charset:NAME, size:BYTES.\n"
+    "A RULE is PATH=KIND[:ARG][,times=N], PATH one of the ten paths or *; KIND one of\n"
+    "refuse:CODE, status:N, delay:SECONDS, silent, reset, cut, chunked[:SIZE], close,\n"
+    "drip:BYTES, charset:NAME, size:BYTES; with times=N it applies to the next N requests.\n"
     "From this machine: GET /_requests lists what was received, POST /_reset puts it all\n"
     "back to the start, GET /_faults shows the rules and POST /_faults replaces them (one\n"
     "field rule per rule).\n"

@@ -1,5 +1,7 @@
 #include "faults/fault_rules.h"
 
+#include <charconv>
+
 #include "faults/rule_arguments.h"
 #include "state/api_paths.h"
 
@@ -56,7 +58,7 @@ bool covers(std::string_view earlier, std::string_view later) {
     return true;
 }
 
-bool matches(std::string_view pattern, std::string_view path) {
+bool path_matches(std::string_view pattern, std::string_view path) {
     if (pattern == "*") return true;
     while (!pattern.empty() && !path.empty()) {
         const auto p_end = pattern.find('/');
@@ -88,10 +90,30 @@ std::size_t kind_start(std::string_view text) {
     return text.find('=');
 }
 
+// ",times=N" and nothing else may follow the kind.
+std::uint64_t times_given(std::string_view rule, std::string_view options) {
+    constexpr std::string_view kTimes = "times=";
+    if (!options.starts_with(kTimes) || options.find(',') != options.npos)
+        bad_rule(rule, "'" + std::string(options) + "' is not times=N");
+    const std::string_view count = options.substr(kTimes.size());
+    std::uint64_t value = 0;
+    const auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), value);
+    if (count.empty() || ec != std::errc{} || end != count.data() + count.size() || value < 1 ||
+        value > kMaxTimes)
+        bad_rule(rule, "times: '" + std::string(count) + "' is no whole number from 1 to " +
+                           std::to_string(kMaxTimes));
+    return value;
+}
+
 }  // namespace
 
 std::string fault_rule::text() const {
-    return path + "=" + std::string(kind) + (arg ? ":" + *arg : "");
+    return path + "=" + std::string(kind) + (arg ? ":" + *arg : "") +
+           (times ? ",times=" + std::to_string(*times) : "");
+}
+
+bool fault_rule::matches(std::string_view request_path) const {
+    return path_matches(path, request_path);
 }
 
 fault_rule parse_fault_rule(std::string_view text) {
@@ -99,8 +121,13 @@ fault_rule parse_fault_rule(std::string_view text) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)
             bad_rule(text, "control characters are not allowed");
     const auto eq = kind_start(text);
-    if (eq == text.npos) bad_rule(text, "it is not PATH=KIND[:ARG]");
-    const std::string_view kind_text = text.substr(eq + 1);
+    if (eq == text.npos) bad_rule(text, "it is not PATH=KIND[:ARG][,times=N]");
+    std::string_view kind_text = text.substr(eq + 1);
+    std::optional<std::uint64_t> times;
+    if (const auto comma = kind_text.find(','); comma != kind_text.npos) {
+        times = times_given(text, kind_text.substr(comma + 1));
+        kind_text = kind_text.substr(0, comma);
+    }
     const auto colon = kind_text.find(':');
     const std::string_view name = kind_text.substr(0, colon);
     std::optional<std::string_view> arg;
@@ -113,7 +140,8 @@ fault_rule parse_fault_rule(std::string_view text) {
     if (kind->takes == fault_kind::argument::required && !arg)
         bad_rule(text, std::string(name) + " needs an argument");
 
-    fault_rule rule{rule_path(text, text.substr(0, eq)), kind->name, {}, kind->make(text, arg)};
+    fault_rule rule{
+        rule_path(text, text.substr(0, eq)), kind->name, {}, kind->make(text, arg), times};
     if (arg) rule.arg = std::string(*arg);
     return rule;
 }
@@ -122,19 +150,13 @@ std::vector<std::string> shadowed_rules(const std::vector<fault_rule>& rules) {
     std::vector<std::string> warnings;
     for (std::size_t later = 0; later < rules.size(); ++later)
         for (std::size_t earlier = 0; earlier < later; ++earlier)
-            if (covers(rules[earlier].path, rules[later].path)) {
+            if (!rules[earlier].times && covers(rules[earlier].path, rules[later].path)) {
                 warnings.push_back("fault rule '" + rules[later].text() +
                                    "' never applies: the earlier '" + rules[earlier].text() +
                                    "' takes every request it would");
                 break;
             }
     return warnings;
-}
-
-const fault_rule* first_match(const std::vector<fault_rule>& rules, std::string_view path) {
-    for (const fault_rule& rule : rules)
-        if (matches(rule.path, path)) return &rule;
-    return nullptr;
 }
 
 }  // namespace orvo::standin

@@ -1,7 +1,8 @@
-// Fault rules: PATH=KIND[:ARG]; the first whose path matches an exchange's
-// path tells how its answer goes wrong.
+// Fault rules: PATH=KIND[:ARG][,times=N]; the first whose path matches an
+// exchange's path tells how its answer goes wrong.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,18 +18,20 @@ struct fault_rule {
     std::string_view kind;  // its name
     std::optional<std::string> arg;  // as given
     std::shared_ptr<const fault> behaviour;
+    std::optional<std::uint64_t> times;  // it applies to this many requests, then falls away
 
     std::string text() const;  // as it is written
+    // path is a request's path without its leading "/".
+    bool matches(std::string_view request_path) const;
 };
+
+inline constexpr std::uint64_t kMaxTimes = 1'000'000'000;
 
 // Throws usage_error naming the rule when it cannot be used.
 fault_rule parse_fault_rule(std::string_view text);
 
-// The first rule for path (the request's path without its leading "/"), or nullptr.
-const fault_rule* first_match(const std::vector<fault_rule>& rules, std::string_view path);
-
-// A warning for each rule that an earlier one takes every request from, so
-// that it never applies.
+// A warning for each rule that an earlier one without a count takes every
+// request from, so that it never applies.
 std::vector<std::string> shadowed_rules(const std::vector<fault_rule>& rules);
 
 }  // namespace orvo::standin

@@ -110,6 +110,37 @@ TEST(standin_control_rules_test, a_reset_restores_the_starting_rules) {
     EXPECT_EQ(body_of(raw_exchange(p.port(), form_post("/apicheck", "key=")).bytes), "-6");
 }
 
+// The sequence a test suite asks for: two sales refused, the third delayed,
+// the fourth let through; a reset starts the counts again.
+TEST(standin_control_rules_test, a_rule_with_a_count_applies_that_often_then_falls_away) {
+    standin_process p({"--port", "0", "-q", "--fault", "api/=refuse:-2,times=2", "--fault",
+                       "api/=delay:0.3,times=1"});
+    const auto sale = [&] {
+        return orvo::sale(u"127.0.0.1", p.port_text(), u"5", u"5", u"", u"", 32);
+    };
+    const auto in_force = [&] { return body_of(get(p.port(), "/_faults")); };
+    const orvo::text busy = u"Происходит регистрация, повторите запрос позже";
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(in_force(), "api/=refuse:-2,times=2\napi/=delay:0.3,times=1\n");
+        EXPECT_EQ(sale(), busy);
+        EXPECT_EQ(in_force(), "api/=refuse:-2,times=1\napi/=delay:0.3,times=1\n");
+        EXPECT_EQ(sale(), busy);
+        EXPECT_EQ(in_force(), "api/=delay:0.3,times=1\n");
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_NE(sale().find(u"\"result\":0"), orvo::text::npos);
+        EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+        EXPECT_EQ(in_force(), "");
+        EXPECT_NE(sale().find(u"\"result\":0"), orvo::text::npos);
+
+        const std::string listed = body_of(get(p.port(), "/_requests"));
+        EXPECT_EQ(count_of(listed, R"("fault":"api/=refuse:-2,times=2")"), 2u) << listed;
+        EXPECT_EQ(count_of(listed, R"("fault":"api/=delay:0.3,times=1")"), 1u) << listed;
+        EXPECT_EQ(count_of(listed, R"("fault":null)"), 1u) << listed;
+        raw_exchange(p.port(), form_post("/_reset", ""));
+    }
+}
+
 TEST(standin_control_rules_test, a_shadowed_rule_is_taken_with_a_warning) {
     standin_process p(
         {"--port", "0", "-q", "--fault", "*=refuse:-1", "--fault", "apicheck=refuse:-2"});
@@ -140,6 +171,7 @@ TEST_F(standin_control_test, replacing_the_rules_takes_only_good_rule_fields) {
         {"rule=dump%2Ftable%2Fshifts%2F**%2Fsales%3Dcut", "'dump/table/shifts/**/sales'"},
         {"rule=dump%2Ftable%2Fshifts%2F1*%2Fsales%3Dcut", "'dump/table/shifts/1*/sales'"},
         {"rule=apicheck%3Fx%3D1%3Drefuse%3A-2", "'apicheck?x=1' can match no request"},
+        {"rule=apicheck%3Dcut%2Ctimes%3D0", "'apicheck=cut,times=0'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.body);

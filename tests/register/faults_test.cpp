@@ -250,6 +250,9 @@ const rule_case kRules[] = {
     {"*=status:100", "*=status:100"},
     {"*=status:204", "*=status:204"},
     {"*=charset:KOI8-R", "*=charset:KOI8-R"},
+    {"api=refuse:-2,times=2", "api/=refuse:-2,times=2"},
+    {"*=chunked:7,times=1", "*=chunked:7,times=1"},
+    {"*=cut,times=1000000000", "*=cut,times=1000000000"},
     {"apicheck", nullptr},
     {"=silent", nullptr},
     {"nowhere=silent", nullptr},
@@ -281,6 +284,15 @@ const rule_case kRules[] = {
     {"*=status:299", nullptr},
     {"*=charset:", nullptr},
     {"*=charset:no-such-charset", nullptr},
+    {"*=cut,times=0", nullptr},
+    {"*=cut,times=1000000001", nullptr},
+    {"*=cut,times=", nullptr},
+    {"*=cut,times=-1", nullptr},
+    {"*=cut,times=1x", nullptr},
+    {"*=cut,times=1,times=2", nullptr},
+    {"*=cut,Times=1", nullptr},
+    {"*=cut,", nullptr},
+    {"*=refuse:-2,twice", nullptr},
 };
 
 TEST(fault_rule_test, reads_good_rules_and_names_bad_ones) {
@@ -315,6 +327,8 @@ const shadow_case kShadows[] = {
     {{"dump/table/shifts/2/sales=cut", "dump/table/shifts/*/sales=silent"}, {}},
     {{"dump/table/shifts/*/sales=cut", "dump/table/shifts/*/cheques=silent"}, {}},
     {{"dump/transaction/*=cut", "dump/transaction/12=silent"}, {1}},
+    {{"*=cut,times=1", "apicheck=silent"}, {}},  // it falls away
+    {{"*=cut", "apicheck=silent,times=3"}, {1}},
 };
 
 TEST(fault_rule_test, warns_of_a_rule_an_earlier_one_shadows) {

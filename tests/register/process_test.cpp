@@ -119,6 +119,7 @@ TEST(standin_process_test, usage_errors_name_what_is_wrong) {
         {{"--port", "80a"}, "'80a'"},
         {{"--listen", "localhost"}, "'localhost'"},
         {{"--fault", "apicheck=refuse:-6", "--fault", "apicheck=boom"}, "'apicheck=boom'"},
+        {{"--fault", "api/=refuse:-2,times=0"}, "'api/=refuse:-2,times=0'"},
         {{"--no-such-option"}, "--no-such-option"},
         {{"--key", "a", "--key-file", "f"}, "--key"},
         {{"--key-file", "/nonexistent/key"}, "/nonexistent/key"},
