@@ -19,7 +19,7 @@ bool is_loopback(const boost::asio::ip::address& peer) {
 }
 
 answer text_answer(unsigned status, std::string text) {
-    return {status, std::string(kTextType), std::move(text), {}};
+    return {status, std::string(kTextType), std::move(text), {}, {}};
 }
 
 answer not_allowed(const char* allowed) {

@@ -27,7 +27,7 @@ public:
     }
 
     void answer(const request& r, std::function<void(delivery)> reply) override {
-        record_.time = std::chrono::system_clock::now();
+        begin();
         standin::answer a;
         try {
             a = make_answer(r);
@@ -37,32 +37,50 @@ public:
             a = status_page(500);
         }
         status_ = a.status;
+        code_ = a.code;
         delivery d = fault_ ? fault_->deliver(std::move(a)) : ordinary_delivery(std::move(a));
         if (d.end != delivery::ending::close) status_.reset();  // no status line goes out
         reply(std::move(d));
     }
 
     delivery refuse(const request& r) override {
-        record_.time = std::chrono::system_clock::now();
+        begin();
         record_.method = r.method;
         record_.target = r.target;
         status_ = 400;
+        code_ = code::bad_request;
         return ordinary_delivery(refusal(code::bad_request));
     }
 
     void ended(std::uint64_t bytes, bool begun) override {
         registration_.reset();
+        record_.duration = std::chrono::steady_clock::now() - start_;
         record_.bytes = bytes;
-        if (begun) record_.status = status_;
+        if (begun && status_) {
+            record_.status = status_;
+            record_.code = code_;
+        }
         parts_.records.ended(record_, !control_);
     }
 
 private:
+    void begin() {
+        record_.time = std::chrono::system_clock::now();
+        start_ = std::chrono::steady_clock::now();
+    }
+
+    key_check key_given() const {
+        const std::string* key = field(record_.fields, "key");
+        if (!key) return key_check::missing;
+        return parts_.service.accepts_key(*key) ? key_check::matched : key_check::wrong;
+    }
+
     standin::answer make_answer(const request& r) {
         record_.method = r.method;
         record_.target = r.target;
         control_ = is_control_request(record_.target, peer_);
         record_.fields = orvo::detail::decode_form(r.body);
+        record_.key = key_given();
         if (control_) {
             control_parts control{parts_.faults, parts_.records.requests(), parts_.service};
             return control_answer(record_.method, record_.target, record_.fields, control);
@@ -89,7 +107,9 @@ private:
     exchange_record record_;
     std::shared_ptr<const fault> fault_;
     std::optional<register_state::registration> registration_;
+    std::chrono::steady_clock::time_point start_;
     std::optional<unsigned> status_;  // of the delivery's status line
+    std::optional<std::string> code_;
     bool control_ = false;
 };
 

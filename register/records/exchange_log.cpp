@@ -36,11 +36,14 @@ void exchange_log::listening(const std::string& url) { line("Listening on " + ur
 void exchange_log::exchange(const exchange_record& record) {
     ++exchanges_;
     if (quiet_) return;
-    std::string text = local_time(record.time, "%H:%M:%S") + " " + record.peer + " " +
+    std::string text = local_clock_time(record.time) + " " + record.peer + " " +
                        (record.method.empty() ? "-" : shown(record.method)) + " " +
                        (record.target.empty() ? "-" : shown(record.target)) + " " +
                        (record.status ? std::to_string(*record.status) : "-") + " " +
-                       std::to_string(record.bytes) + " bytes";
+                       std::to_string(record.bytes) + " bytes in " + seconds_text(record.duration) +
+                       " s";
+    if (record.code) text += ", code " + shown(*record.code);
+    text += std::string(", key ") + key_text(record.key);
     if (!record.fault.empty()) text += " [fault " + shown(record.fault) + "]";
     text += '\n';
     if (record.receipt) text += receipt_lines(*record.receipt);

@@ -1,6 +1,8 @@
-// One line per exchange on standard output (time, path, status, bytes) and a
-// recorded sale's receipt as the printer prints it; flushed line by line so a
-// script reading the output sees each at once.
+// One line per exchange on standard output, written when it ends: its start
+// time, peer, method, path, status, bytes, duration, a refusal's code,
+// whether the key matched, the fault; then a recorded sale's receipt as the
+// printer prints it. Flushed line by line so a script reading the output
+// sees each at once.
 #pragma once
 
 #include <cstdint>

@@ -26,7 +26,9 @@ std::string journal_object(const exchange_record& r) {
     }
     out += "],\"status\":" + (r.status ? std::to_string(*r.status) : "null") +
            ",\"bytes\":" + std::to_string(r.bytes) +
-           ",\"fault\":" + (r.fault.empty() ? "null" : json_string(r.fault)) + "}";
+           ",\"fault\":" + (r.fault.empty() ? "null" : json_string(r.fault)) +
+           ",\"code\":" + (r.code ? json_string(*r.code) : "null") + ",\"key\":\"" +
+           key_text(r.key) + "\",\"duration\":" + seconds_text(r.duration) + "}";
     return out;
 }
 

@@ -43,10 +43,12 @@ api_service::api_service(std::string key, std::optional<recorded_answers> data)
 api_result api_service::respond(const api_request& request) {
     if (!request.found || request.method != "POST") return {refusal(code::bad_method), {}, {}};
     const std::string* key = field(request.fields, "key");
-    if (!key || !same_key(*key, key_)) return {refusal(code::wrong_key), {}, {}};
+    if (!key || !accepts_key(*key)) return {refusal(code::wrong_key), {}, {}};
     if (request.found->what == api_path::sale) return sale(request);
     return {table(*request.found), {}, {}};
 }
+
+bool api_service::accepts_key(std::string_view given) const { return same_key(given, key_); }
 
 api_result api_service::sale(const api_request& request) {
     if (state_.registering()) return {refusal(code::registering), {}, {}};

@@ -33,6 +33,7 @@ public:
     api_service(std::string key, std::optional<recorded_answers> data);
 
     api_result respond(const api_request& request);
+    bool accepts_key(std::string_view given) const;
     // Shifts, sales and transactions as they were at the start.
     void reset_state() { state_.reset(); }
 

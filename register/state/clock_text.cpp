@@ -25,4 +25,19 @@ std::string utc_time(std::chrono::system_clock::time_point when) {
     return text;
 }
 
+std::string local_clock_time(std::chrono::system_clock::time_point when) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
+    char fraction[8];
+    std::snprintf(fraction, sizeof fraction, ".%03d", static_cast<int>(ms.count() % 1000));
+    return local_time(when, "%H:%M:%S") + fraction;
+}
+
+std::string seconds_text(std::chrono::steady_clock::duration d) {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%03d", static_cast<long long>(ms / 1000),
+                  static_cast<int>(ms % 1000));
+    return text;
+}
+
 }  // namespace orvo::standin

@@ -8,8 +8,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <orvo/orvo.h>
@@ -63,16 +65,22 @@ TEST_F(standin_control_test, reads_back_what_was_received_oldest_first) {
 
     const std::string head =
         R"(\{"time":"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z","peer":"127\.0\.0\.1:\d+",)";
+    const auto end = [](const char* code, const char* key) {
+        return std::string(R"(,"code":)") + code + R"(,"key":")" + key +
+               R"(","duration":\d+\.\d{3}\})";
+    };
     const std::regex expected(
         "\\[" + head +
-        R"("method":"POST","path":"/apicheck","fields":\[\["key","\*\*\*"\]\],"status":200,"bytes":\d+,"fault":null\},)" +
-        head +
-        R"("method":"POST","path":"/dump/table/items","fields":\[\["key","\*\*\*"\]\],"status":400,"bytes":\d+,"fault":"dump/table/items=refuse:-6"\},)" +
-        head + R"("method":"","path":"","fields":\[\],"status":400,"bytes":\d+,"fault":null\},)" +
-        head +
-        R"("method":"POST","path":"/dump/table/users\?x=1","fields":\[\["key","\*\*\*"\]\],"status":400,"bytes":\d+,"fault":null\},)" +
-        head +
-        R"("method":"POST","path":"/api/","fields":\[\["sale","100"\],\["cash","150"\],\["print","Чек\\r\\n"\],\["key","\*\*\*"\]\],"status":200,"bytes":\d+,"fault":null\}\])");
+        R"("method":"POST","path":"/apicheck","fields":\[\["key","\*\*\*"\]\],"status":200,"bytes":\d+,"fault":null)" +
+        end("null", "matched") + "," + head +
+        R"("method":"POST","path":"/dump/table/items","fields":\[\["key","\*\*\*"\]\],"status":400,"bytes":\d+,"fault":"dump/table/items=refuse:-6")" +
+        end(R"("-6")", "wrong") + "," + head +
+        R"("method":"","path":"","fields":\[\],"status":400,"bytes":\d+,"fault":null)" +
+        end(R"("-7")", "missing") + "," + head +
+        R"("method":"POST","path":"/dump/table/users\?x=1","fields":\[\["key","\*\*\*"\]\],"status":400,"bytes":\d+,"fault":null)" +
+        end(R"("-8")", "matched") + "," + head +
+        R"("method":"POST","path":"/api/","fields":\[\["sale","100"\],\["cash","150"\],\["print","Чек\\r\\n"\],\["key","\*\*\*"\]\],"status":200,"bytes":\d+,"fault":null)" +
+        end("null", "matched") + "\\]");
     const std::string listed = requests();
     EXPECT_TRUE(std::regex_match(listed, expected)) << listed;
 }
@@ -108,6 +116,31 @@ TEST(standin_control_rules_test, a_reset_restores_the_starting_rules) {
     EXPECT_EQ(body_of(get(p.port(), "/_faults")),
               "apicheck=refuse:-6\ndump/table/items=status:404\n");
     EXPECT_EQ(body_of(raw_exchange(p.port(), form_post("/apicheck", "key=")).bytes), "-6");
+}
+
+// A register slow to answer is still quick to refuse: under a delay rule its
+// refusals go out at once, and each exchange tells its start, its duration,
+// the refusal's code and whether the key matched.
+TEST_F(standin_control_test, a_delay_holds_no_refusal_the_register_makes) {
+    // The first rule falls away once the first sale has been taken.
+    faults({"api/=delay:1,times=1", "*=delay:1"});
+    auto delayed = std::async(std::launch::async, [] {
+        return orvo::sale(u"127.0.0.1", port_text(), u"5", u"5", kKey, u"", 32);
+    });
+    while (body_of(get(port_, "/_faults")) != "*=delay:1\n") std::this_thread::sleep_for(1ms);
+    EXPECT_EQ(orvo::sale(u"127.0.0.1", port_text(), u"5", u"5", kKey, u"", 32),
+              u"Происходит регистрация, повторите запрос позже");
+    EXPECT_EQ(orvo::check_state(u"127.0.0.1", port_text(), u"wrong"),
+              u"Неверный web-api ключ, настроить новый ключ на ККМ");
+    EXPECT_NE(delayed.wait_for(0s), std::future_status::ready) << "a refusal waited out the delay";
+    EXPECT_NE(delayed.get().find(u"\"result\":0"), orvo::text::npos);
+
+    const std::string listed = requests();
+    const std::regex held(
+        R"(.*"code":"-2","key":"matched","duration":0\.\d{3}\},)"
+        R"(.*"code":"-1","key":"wrong","duration":0\.\d{3}\},)"
+        R"(.*"status":200,.*"code":null,"key":"matched","duration":1\.\d{3}\}\])");
+    EXPECT_TRUE(std::regex_match(listed, held)) << listed;
 }
 
 // The sequence a test suite asks for: two sales refused, the third delayed,

@@ -1,4 +1,6 @@
-// delay:SECONDS: the answer held back before its first byte.
+// delay:SECONDS: the answer held back before its first byte. A refusal the
+// register makes (busy, a wrong key, ...) goes out at once: a register slow
+// to answer is still quick to refuse.
 #include <chrono>
 
 #include "faults/fault.h"
@@ -13,8 +15,9 @@ class delay final : public fault {
 public:
     explicit delay(std::chrono::steady_clock::duration hold) : hold_(hold) {}
     delivery deliver(answer a) const override {
+        const bool refused = a.code.has_value();
         delivery d = ordinary_delivery(std::move(a));
-        d.hold = hold_;
+        if (!refused) d.hold = hold_;
         return d;
     }
 
