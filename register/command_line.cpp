@@ -18,10 +18,12 @@ constexpr const char* kDescription =
     "a sale recorded in memory, recorded answers and faults on request.";
 
 constexpr const char* kFooter =
-    "A RULE is PATH=KIND[:ARG], PATH one of the ten paths or *; KIND one of refuse:CODE,\n"
-    "status:N, delay:SECONDS, silent, reset, cut, chunked[:SIZE], close, drip:BYTES,\n"
-    "charset:NAME, size:BYTES. POST /_faults from this machine with one field rule per rule\n"
-    "replaces them while it runs.\n"
+    "A RULE is PATH=KIND[:ARG][,times=N], PATH one of the ten paths or *; KIND one of\n"
+    "refuse:CODE, status:N, delay:SECONDS, silent, reset, cut, chunked[:SIZE], close,\n"
+    "drip:BYTES, charset:NAME, size:BYTES; with times=N it applies to the next N requests.\n"
+    "From this machine: GET /_requests lists what was received, POST /_reset puts it all\n"
+    "back to the start, GET /_faults shows the rules and POST /_faults replaces them (one\n"
+    "field rule per rule).\n"
     "Exit status: 0 after SIGINT or SIGTERM, 2 when it cannot listen, 64 usage error.";
 
 // CLI11 takes "--key=" as "--key" with the next argument as its value; an

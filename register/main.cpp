@@ -8,12 +8,14 @@
 
 #include <boost/asio/io_context.hpp>
 
-#include "api_service.h"
 #include "command_line.h"
-#include "connection.h"
-#include "exchange_log.h"
-#include "journal.h"
+#include "dispatch/dispatch.h"
+#include "records/exchange_log.h"
+#include "records/exchange_records.h"
+#include "records/journal.h"
 #include "server.h"
+#include "session/session.h"
+#include "state/api_service.h"
 #include "usage_error.h"
 
 namespace {
@@ -56,10 +58,13 @@ int serve(const settings& s) {
 
     exchange_log log(stdout, s.quiet);
     api_service service(s.key, std::move(data));
-    std::vector<fault_rule> faults = s.faults;
-    connection_set connections;
-    server_context context{service, faults, log, journal_file ? &*journal_file : nullptr,
-                           connections};
+    for (const std::string& warning : shadowed_rules(s.faults))
+        std::fprintf(stderr, "orvo-register: warning: %s\n", warning.c_str());
+    rule_list faults(s.faults);
+    exchange_records records(log, journal_file ? &*journal_file : nullptr);
+    dispatch exchanges({service, faults, records});
+    session_set sessions;
+    session_context context{exchanges, sessions};
     net::io_context io(1);
     std::optional<server> listener;
     try {
@@ -80,7 +85,7 @@ int serve(const settings& s) {
             std::fprintf(stderr, "orvo-register: %s\n", e.what());
         }
     }
-    connections.stop_watching();
+    sessions.stop_watching();
     log.stopped();
     return 0;
 }

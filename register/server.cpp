@@ -27,7 +27,7 @@ void check(error_code ec, const net::ip::tcp::endpoint& at) {
 
 }  // namespace
 
-server::server(net::io_context& io, const net::ip::tcp::endpoint& at, server_context& context)
+server::server(net::io_context& io, const net::ip::tcp::endpoint& at, session_context& context)
     : io_(io),
       context_(context),
       acceptor_(io),
@@ -62,7 +62,7 @@ void server::accept() {
         if (ec == net::error::operation_aborted) return;
         if (!ec) {
             socket.set_option(net::ip::tcp::no_delay(true), ec);
-            std::make_shared<connection>(std::move(socket), peer_, context_)->start();
+            std::make_shared<session>(std::move(socket), peer_, context_)->start();
         } else if (ec == net::error::no_descriptors || ec == net::error::no_buffer_space ||
                    ec == net::error::no_memory) {
             retry_.expires_after(kAcceptRetry);
@@ -83,7 +83,7 @@ void server::stop() {
     deadline_.async_wait([this](error_code wait_ec) {
         if (!wait_ec) io_.stop();
     });
-    context_.connections.stop([this] { deadline_.cancel(); });
+    context_.sessions.stop([this] { deadline_.cancel(); });
 }
 
 }  // namespace orvo::standin

@@ -10,7 +10,7 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 
-#include "connection.h"
+#include "session/session.h"
 
 namespace orvo::standin {
 
@@ -24,7 +24,7 @@ class server {
 public:
     // Listens at once; signals are taken from here on.
     server(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& at,
-           server_context& context);
+           session_context& context);
 
     // "http://127.0.0.1:8080/", an IPv6 address in brackets.
     std::string url() const;
@@ -35,7 +35,7 @@ private:
     void stop();
 
     boost::asio::io_context& io_;
-    server_context& context_;
+    session_context& context_;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::ip::tcp::endpoint peer_;  // of the connection being accepted
     boost::asio::signal_set signals_;

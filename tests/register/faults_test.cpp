@@ -9,7 +9,7 @@
 #include <orvo/errors.h>
 #include <orvo/orvo.h>
 
-#include "fault_rules.h"
+#include "faults/fault_rules.h"
 #include "standin_fixture.h"
 #include "text/text.h"
 #include "usage_error.h"
@@ -246,9 +246,13 @@ const rule_case kRules[] = {
     {"*=drip:1", "*=drip:1"},
     {"*=drip:1073741824", "*=drip:1073741824"},
     {"*=size:67108864", "*=size:67108864"},
+    {"*=size:1", "*=size:1"},
     {"*=status:100", "*=status:100"},
     {"*=status:204", "*=status:204"},
     {"*=charset:KOI8-R", "*=charset:KOI8-R"},
+    {"api=refuse:-2,times=2", "api/=refuse:-2,times=2"},
+    {"*=chunked:7,times=1", "*=chunked:7,times=1"},
+    {"*=cut,times=1000000000", "*=cut,times=1000000000"},
     {"apicheck", nullptr},
     {"=silent", nullptr},
     {"nowhere=silent", nullptr},
@@ -269,11 +273,26 @@ const rule_case kRules[] = {
     {"*=drip:1073741825", nullptr},
     {"*=size:67108865", nullptr},
     {"*=size:-1", nullptr},
+    {"*=size:0", nullptr},  // can never act
+    {"dump/table/shifts/**/sales=cut", nullptr},
+    {"dump/table/shifts/1*/sales=cut", nullptr},
+    {"dump/transaction/*7=cut", nullptr},
+    {"apicheck?x=1=refuse:-2", nullptr},
+    {"api/?x=refuse:-2", nullptr},
     {"*=status:99", nullptr},
     {"*=status:600", nullptr},
     {"*=status:299", nullptr},
     {"*=charset:", nullptr},
     {"*=charset:no-such-charset", nullptr},
+    {"*=cut,times=0", nullptr},
+    {"*=cut,times=1000000001", nullptr},
+    {"*=cut,times=", nullptr},
+    {"*=cut,times=-1", nullptr},
+    {"*=cut,times=1x", nullptr},
+    {"*=cut,times=1,times=2", nullptr},
+    {"*=cut,Times=1", nullptr},
+    {"*=cut,", nullptr},
+    {"*=refuse:-2,twice", nullptr},
 };
 
 TEST(fault_rule_test, reads_good_rules_and_names_bad_ones) {
@@ -291,6 +310,38 @@ TEST(fault_rule_test, reads_good_rules_and_names_bad_ones) {
                       std::string::npos)
                 << e.what();
         }
+    }
+}
+
+struct shadow_case {
+    std::vector<const char*> rules;
+    std::vector<std::size_t> shadowed;  // which rules never apply
+};
+
+const shadow_case kShadows[] = {
+    {{"*=cut", "apicheck=silent", "*=close"}, {1, 2}},
+    {{"apicheck=cut", "*=silent"}, {}},
+    {{"apicheck=cut", "apicheck=silent"}, {1}},
+    {{"api=cut", "/api/=silent"}, {1}},
+    {{"dump/table/shifts/*/sales=cut", "dump/table/shifts/2/sales=silent"}, {1}},
+    {{"dump/table/shifts/2/sales=cut", "dump/table/shifts/*/sales=silent"}, {}},
+    {{"dump/table/shifts/*/sales=cut", "dump/table/shifts/*/cheques=silent"}, {}},
+    {{"dump/transaction/*=cut", "dump/transaction/12=silent"}, {1}},
+    {{"*=cut,times=1", "apicheck=silent"}, {}},  // it falls away
+    {{"*=cut", "apicheck=silent,times=3"}, {1}},
+};
+
+TEST(fault_rule_test, warns_of_a_rule_an_earlier_one_shadows) {
+    for (const shadow_case& c : kShadows) {
+        SCOPED_TRACE(c.rules[0] + std::string(" ") + c.rules[1]);
+        std::vector<orvo::standin::fault_rule> rules;
+        for (const char* rule : c.rules) rules.push_back(orvo::standin::parse_fault_rule(rule));
+        const std::vector<std::string> warnings = orvo::standin::shadowed_rules(rules);
+        ASSERT_EQ(warnings.size(), c.shadowed.size());
+        for (std::size_t i = 0; i < warnings.size(); ++i)
+            EXPECT_TRUE(warnings[i].starts_with("fault rule '" + rules[c.shadowed[i]].text() +
+                                                "' never applies"))
+                << warnings[i];
     }
 }
 

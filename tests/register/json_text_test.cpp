@@ -1,5 +1,5 @@
 // The journal and the examples write any bytes a client sent as JSON.
-#include "json_text.h"
+#include "state/json_text.h"
 
 #include <string>
 

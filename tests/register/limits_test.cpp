@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "connection.h"
+#include "session/session.h"
 #include "standin_fixture.h"
 
 namespace {

@@ -119,6 +119,7 @@ TEST(standin_process_test, usage_errors_name_what_is_wrong) {
         {{"--port", "80a"}, "'80a'"},
         {{"--listen", "localhost"}, "'localhost'"},
         {{"--fault", "apicheck=refuse:-6", "--fault", "apicheck=boom"}, "'apicheck=boom'"},
+        {{"--fault", "api/=refuse:-2,times=0"}, "'api/=refuse:-2,times=0'"},
         {{"--no-such-option"}, "--no-such-option"},
         {{"--key", "a", "--key-file", "f"}, "--key"},
         {{"--key-file", "/nonexistent/key"}, "/nonexistent/key"},
@@ -180,13 +181,16 @@ TEST(standin_process_test, writes_a_line_per_exchange_and_the_receipt) {
     orvo::check_state(u"127.0.0.1", p.port_text(), u"secret-key");
     orvo::sale(u"127.0.0.1", p.port_text(), u"100", u"100", u"secret-key",
                u"Строка 1\r\nСтрока\x1b[2J 2", 32);
+    orvo::check_state(u"127.0.0.1", p.port_text(), u"wrong");
     p.send_signal(SIGTERM);
     const process_end end = p.finish();
-    const std::regex expected(R"(Listening on http://127\.0\.0\.1:\d+/\n)"
-                              R"(\d\d:\d\d:\d\d 127\.0\.0\.1:\d+ POST /apicheck 200 \d+ bytes\n)"
-                              R"(\d\d:\d\d:\d\d 127\.0\.0\.1:\d+ POST /api/ 200 \d+ bytes\n)"
-                              "Строка 1\nСтрока\\?\\[2J 2\n"
-                              "Stopped after 2 exchanges\n");
+    const std::string start = R"(\d\d:\d\d:\d\d\.\d{3} 127\.0\.0\.1:\d+ )";
+    const std::string took = R"( \d+ bytes in \d+\.\d{3} s, )";
+    const std::regex expected(R"(Listening on http://127\.0\.0\.1:\d+/\n)" + start +
+                              "POST /apicheck 200" + took + "key matched\n" + start +
+                              "POST /api/ 200" + took + "key matched\n" +
+                              "Строка 1\nСтрока\\?\\[2J 2\n" + start + "POST /apicheck 400" + took +
+                              "code -1, key wrong\n" + "Stopped after 3 exchanges\n");
     EXPECT_TRUE(std::regex_match(end.out, expected)) << end.out;
     EXPECT_EQ(end.out.find("secret-key"), std::string::npos);
 }
@@ -224,19 +228,21 @@ TEST(standin_process_test, journals_every_exchange_with_the_key_masked) {
         std::regex(
             "\\{" + time +
             R"("method":"POST","path":"/api/","fields":\[\["sale","100"\],\["cash","150"\],)"
-            R"(\["print","Чек\\r\\n\\"1\\""\],\["key","\*\*\*"\]\],"status":200,"bytes":\d+,"fault":null\})")))
+            R"(\["print","Чек\\r\\n\\"1\\""\],\["key","\*\*\*"\]\],"status":200,"bytes":\d+,"fault":null,)"
+            R"("code":null,"key":"matched","duration":\d+\.\d{3}\})")))
         << lines[0];
     EXPECT_TRUE(std::regex_match(
         lines[1],
         std::regex("\\{" + time +
                    R"("method":"POST","path":"/dump/table/items","fields":\[\["key","\*\*\*"\]\],)"
-                   R"("status":400,"bytes":\d+,"fault":"dump/table/items=refuse:-6"\})")))
+                   R"("status":400,"bytes":\d+,"fault":"dump/table/items=refuse:-6",)"
+                   R"("code":"-6","key":"wrong","duration":\d+\.\d{3}\})")))
         << lines[1];
     EXPECT_TRUE(std::regex_match(
         lines[2],
-        std::regex(
-            "\\{" + time +
-            R"("method":"","path":"","fields":\[\],"status":400,"bytes":\d+,"fault":null\})")))
+        std::regex("\\{" + time +
+                   R"("method":"","path":"","fields":\[\],"status":400,"bytes":\d+,"fault":null,)"
+                   R"("code":"-7","key":"missing","duration":\d+\.\d{3}\})")))
         << lines[2];
     for (const std::string& line : lines) EXPECT_EQ(line.find("secret"), std::string::npos);
 }

@@ -1,0 +1,36 @@
+// One line per exchange on standard output, written when it ends: its start
+// time, peer, method, path, status, bytes, duration, a refusal's code,
+// whether the key matched, the fault; then a recorded sale's receipt as the
+// printer prints it. Flushed line by line so a script reading the output
+// sees each at once.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "records/exchange_record.h"
+
+namespace orvo::standin {
+
+class exchange_log {
+public:
+    exchange_log(std::FILE* out, bool quiet) : out_(out), quiet_(quiet) {}
+
+    void listening(const std::string& url);
+    void exchange(const exchange_record& record);
+    void stopped();
+
+private:
+    void line(const std::string& text);
+
+    std::FILE* out_;
+    bool quiet_;
+    std::uint64_t exchanges_ = 0;
+};
+
+// A print text's lines, split at its CR LF; control characters shown as "?",
+// so a sender cannot drive the terminal.
+std::string receipt_lines(std::string_view print);
+
+}  // namespace orvo::standin
