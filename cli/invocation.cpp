@@ -16,6 +16,7 @@ namespace orvo::cli {
 using common::decode_utf8;
 using common::encode_utf8;
 using common::environment_value;
+using common::kKeyLineLimit;
 using common::read_first_line;
 using common::read_input;
 using common::usage_error;

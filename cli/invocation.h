@@ -10,9 +10,6 @@
 
 namespace orvo::cli {
 
-// Bytes of a key file's first line that are read.
-inline constexpr std::size_t kKeyLineLimit = 64 * 1024;
-
 struct invocation {
     operation what = operation::check_state;
     std::u16string host;  // a bare IPv6 address already in brackets

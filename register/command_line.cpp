@@ -2,15 +2,17 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
+#include <orvo/common/empty_values.h>
+#include <orvo/common/input_file.h>
+#include <orvo/common/usage_error.h>
 #include <CLI/CLI.hpp>
-
-#include "usage_error.h"
 
 namespace orvo::standin {
 namespace {
+
+using common::usage_error;
 
 constexpr const char* kDescription =
     "A stand-in for an Orvo fiscal cash register: it answers the ten paths of the register's\n"
@@ -26,41 +28,12 @@ constexpr const char* kFooter =
     "field rule per rule).\n"
     "Exit status: 0 after SIGINT or SIGTERM, 2 when it cannot listen, 64 usage error.";
 
-// CLI11 takes "--key=" as "--key" with the next argument as its value; an
-// empty value is meant, as with "--key ''".
-std::vector<std::string> split_empty_values(int argc, const char* const* argv) {
-    std::vector<std::string> args;
-    bool options_ended = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (!options_ended && arg.size() > 3 && arg.starts_with("--") &&
-            arg.find('=') == arg.size() - 1) {
-            arg.pop_back();
-            args.push_back(std::move(arg));
-            args.emplace_back();
-            continue;
-        }
-        if (arg == "--") options_ended = true;
-        args.push_back(std::move(arg));
-    }
-    return args;
-}
-
 std::uint16_t port_number(const std::string& text) {
     const bool digits = !text.empty() && text.size() <= 5 &&
                         text.find_first_not_of("0123456789") == std::string::npos;
     const unsigned long value = digits ? std::stoul(text) : 70000;
     if (value > 65535) throw usage_error("--port: '" + text + "' is no port number (0 to 65535)");
     return static_cast<std::uint16_t>(value);
-}
-
-std::string key_from_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw usage_error("--key-file: cannot read '" + path + "'");
-    std::string line;
-    std::getline(in, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    return line;
 }
 
 }  // namespace
@@ -81,7 +54,8 @@ std::optional<settings> parse_command_line(int argc, const char* const* argv) {
     CLI::Option* key_option =
         app.add_option("--key", key, "The web-API key it accepts (or ORVO_KEY; default empty)")
             ->type_name("KEY");
-    app.add_option("--key-file", key_file, "Take the key from the first line of FILE")
+    app.add_option("--key-file", key_file,
+                   "Take the key from the first line of FILE (at most 64 KiB)")
         ->type_name("FILE")
         ->excludes(key_option);
     app.add_option("--data", s.data_dir, "Serve the recorded answers in DIR")->type_name("DIR");
@@ -93,7 +67,7 @@ std::optional<settings> parse_command_line(int argc, const char* const* argv) {
     app.add_flag("-q,--quiet", s.quiet, "No line per exchange");
 
     try {
-        std::vector<std::string> args = split_empty_values(argc, argv);
+        std::vector<std::string> args = common::with_empty_values(argc, argv);
         std::reverse(args.begin(), args.end());  // CLI11 takes them last first
         app.parse(args);
     } catch (const CLI::CallForHelp& e) {
@@ -110,7 +84,7 @@ std::optional<settings> parse_command_line(int argc, const char* const* argv) {
     if (key)
         s.key = *key;
     else if (key_file)
-        s.key = key_from_file(*key_file);
+        s.key = common::read_first_line(*key_file, "--key-file", common::kKeyLineLimit);
     else if (const char* env = std::getenv("ORVO_KEY"))
         s.key = env;
     for (const std::string& rule : rules) s.faults.push_back(parse_fault_rule(rule));

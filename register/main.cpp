@@ -6,6 +6,7 @@
 #include <exception>
 #include <optional>
 
+#include <orvo/common/usage_error.h>
 #include <boost/asio/io_context.hpp>
 
 #include "command_line.h"
@@ -16,11 +17,11 @@
 #include "server.h"
 #include "session/session.h"
 #include "state/api_service.h"
-#include "usage_error.h"
 
 namespace {
 
 using namespace orvo::standin;
+using orvo::common::usage_error;
 namespace net = boost::asio;
 
 constexpr int kUsage = 64;

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <string>
 
+#include <orvo/common/usage_error.h>
+
 #include "state/api_paths.h"
-#include "usage_error.h"
 
 namespace orvo::standin {
+
+using common::usage_error;
 namespace {
 
 constexpr std::string_view kTextType = "text/plain; charset=utf-8";

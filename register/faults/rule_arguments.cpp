@@ -4,9 +4,11 @@
 #include <cmath>
 #include <string>
 
-#include "usage_error.h"
+#include <orvo/common/usage_error.h>
 
 namespace orvo::standin {
+
+using common::usage_error;
 namespace {
 
 std::string number_text(double value) {

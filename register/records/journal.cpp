@@ -6,11 +6,14 @@
 #include <cstdio>
 #include <cstring>
 
+#include <orvo/common/usage_error.h>
+
 #include "state/clock_text.h"
 #include "state/json_text.h"
-#include "usage_error.h"
 
 namespace orvo::standin {
+
+using common::usage_error;
 
 std::string journal_object(const exchange_record& r) {
     std::string out = "{\"time\":" + json_string(utc_time(r.time)) +

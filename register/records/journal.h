@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include <orvo/common/unique_fd.h>
 #include "records/exchange_record.h"
-#include "unique_fd.h"
 
 namespace orvo::standin {
 
@@ -16,7 +16,7 @@ public:
     void write(const exchange_record& record);
 
 private:
-    unique_fd file_;
+    common::unique_fd file_;
     bool failed_ = false;  // told once on standard error
 };
 

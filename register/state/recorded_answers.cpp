@@ -8,18 +8,21 @@
 #include <cerrno>
 #include <cstring>
 
-#include "usage_error.h"
+#include <orvo/common/usage_error.h>
 
 namespace orvo::standin {
+
+using common::usage_error;
 namespace {
 
 // The kernel resolves the whole path beneath DIR and fails with EXDEV when a
 // "..", an absolute path or a link would leave it; no check of ours can race it.
-unique_fd open_beneath(int dir, const std::string& path) {
+common::unique_fd open_beneath(int dir, const std::string& path) {
     open_how how{};
     how.flags = O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
     how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
-    return unique_fd(static_cast<int>(::syscall(SYS_openat2, dir, path.c_str(), &how, sizeof how)));
+    return common::unique_fd(
+        static_cast<int>(::syscall(SYS_openat2, dir, path.c_str(), &how, sizeof how)));
 }
 
 std::string read_all(int fd) {
@@ -44,7 +47,7 @@ recorded_answers::recorded_answers(const std::string& dir)
 }
 
 std::optional<std::string> recorded_answers::find(std::string_view path) const {
-    const unique_fd file = open_beneath(dir_.get(), std::string(path));
+    const common::unique_fd file = open_beneath(dir_.get(), std::string(path));
     if (!file) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         throw refused_path("'" + std::string(path) + "': " + std::strerror(errno));

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "unique_fd.h"
+#include <orvo/common/unique_fd.h>
 
 namespace orvo::standin {
 
@@ -29,7 +29,7 @@ public:
     std::optional<std::string> find(std::string_view path) const;
 
 private:
-    unique_fd dir_;
+    common::unique_fd dir_;
 };
 
 }  // namespace orvo::standin

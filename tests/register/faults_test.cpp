@@ -6,13 +6,13 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <orvo/common/usage_error.h>
 #include <orvo/errors.h>
 #include <orvo/orvo.h>
 
 #include "faults/fault_rules.h"
 #include "standin_fixture.h"
 #include "text/text.h"
-#include "usage_error.h"
 
 namespace {
 
@@ -305,7 +305,7 @@ TEST(fault_rule_test, reads_good_rules_and_names_bad_ones) {
         try {
             orvo::standin::parse_fault_rule(c.text);
             ADD_FAILURE() << "no usage error";
-        } catch (const orvo::standin::usage_error& e) {
+        } catch (const orvo::common::usage_error& e) {
             EXPECT_NE(std::string(e.what()).find("'" + std::string(c.text) + "'"),
                       std::string::npos)
                 << e.what();

@@ -14,6 +14,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <orvo/common/input_file.h>
 #include <orvo/orvo.h>
 
 #include "standin_fixture.h"
@@ -172,6 +173,52 @@ TEST(standin_process_test, takes_the_key_from_its_sources) {
         standin_process p(args, c.environment);
         EXPECT_NE(orvo::check_state(u"127.0.0.1", p.port_text(), c.key), kWrongKey);
         EXPECT_EQ(orvo::check_state(u"127.0.0.1", p.port_text(), c.key + u"x"), kWrongKey);
+    }
+    fs::remove(key_file);
+}
+
+// The same reader as orvo's: the first line up to LF, CR LF or CR, at most
+// 64 KiB; a file that cannot be read is named with the system's reason.
+TEST(standin_process_test, reads_the_key_files_first_line_of_at_most_64_kib) {
+    ASSERT_EQ(orvo::common::kKeyLineLimit, 65536u);
+    const std::string key_file = scratch_file("long-key");
+    const std::string longest(orvo::common::kKeyLineLimit, 'k');
+    const struct {
+        const char* name;
+        std::string content;
+        std::string key;
+    } taken[] = {
+        {"ends at CR", "first\rsecond", "first"},
+        {"ends at LF", "first\nsecond", "first"},
+        {"no line break", "only", "only"},
+        {"64 KiB exactly", longest + "\nmore", longest},
+    };
+    for (const auto& c : taken) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(key_file, std::ios::binary) << c.content;
+        standin_process p({"--port", "0", "-q", "--key-file", key_file});
+        const orvo::text key(c.key.begin(), c.key.end());
+        EXPECT_NE(orvo::check_state(u"127.0.0.1", p.port_text(), key), kWrongKey);
+        EXPECT_EQ(orvo::check_state(u"127.0.0.1", p.port_text(), key.substr(1)), kWrongKey);
+    }
+
+    std::ofstream(key_file, std::ios::binary) << longest << "k\n";
+    const std::string directory = fs::temp_directory_path().string();
+    const struct {
+        std::string path;
+        std::string message;
+    } refused[] = {
+        {key_file, "--key-file: the first line of '" + key_file + "' is longer than 64 KiB"},
+        {"/nonexistent/key",
+         "--key-file: cannot read '/nonexistent/key': No such file or directory"},
+        {directory, "--key-file: cannot read '" + directory + "': Is a directory"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.path);
+        const process_end end = run_standin({"--port", "0", "--key-file", c.path});
+        EXPECT_EQ(end.status, 64);
+        EXPECT_EQ(end.err,
+                  "orvo-register: " + c.message + "\nTry 'orvo-register --help' for more.\n");
     }
     fs::remove(key_file);
 }

@@ -8,6 +8,9 @@
 
 namespace orvo::common {
 
+// The most of a key file's first line a program reads.
+inline constexpr std::size_t kKeyLineLimit = 64 * 1024;
+
 // The whole content of path, byte for byte; "-" is standard input. A file
 // that cannot be read is a usage error naming option and path.
 std::string read_input(const std::string& path, std::string_view option);
