@@ -43,7 +43,7 @@ std::string rule_path(std::string_view rule, std::string_view path) {
                                "' can match no request: '*' stands for a whole shift or "
                                "transaction number");
     // The sale's path is "api/", also when the rule says "api".
-    return found->what == api_path::sale ? "api/" : std::string(path);
+    return found->what == orvo::operation::sale ? "api/" : std::string(path);
 }
 
 // Every path that later matches, earlier matches too.

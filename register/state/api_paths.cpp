@@ -1,25 +1,18 @@
 #include "state/api_paths.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace orvo::standin {
 namespace {
 
-struct fixed_path {
-    std::string_view path;
-    api_path what;
-};
+// The table's paths are ASCII in UTF-16; a request's path is bytes.
+bool same_text(std::string_view bytes, std::u16string_view ascii) {
+    return std::equal(bytes.begin(), bytes.end(), ascii.begin(), ascii.end(),
+                      [](char b, char16_t a) { return static_cast<unsigned char>(b) == a; });
+}
 
-constexpr fixed_path kFixed[] = {
-    {"apicheck", api_path::check_state},
-    {"api/", api_path::sale},
-    {"api", api_path::sale},
-    {"dump/table/catalog", api_path::catalog},
-    {"dump/table/items", api_path::items},
-    {"dump/table/taxes", api_path::taxes},
-    {"dump/table/cashiers", api_path::cashiers},
-    {"dump/table/shifts", api_path::shifts},
-};
+std::string bytes_of(std::u16string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
 std::optional<std::uint64_t> number(std::string_view digits) {
     if (digits.empty() || digits.size() > kMaxNumberDigits ||
@@ -30,13 +23,20 @@ std::optional<std::uint64_t> number(std::string_view digits) {
     return value;
 }
 
-// "prefix" NUMBER "suffix"
-std::optional<std::uint64_t> numbered(std::string_view path, std::string_view prefix,
-                                      std::string_view suffix) {
-    if (path.size() <= prefix.size() + suffix.size() || !path.starts_with(prefix) ||
-        !path.ends_with(suffix))
+// start NUMBER end
+std::optional<std::uint64_t> numbered(std::string_view path, std::u16string_view start,
+                                      std::u16string_view end) {
+    if (path.size() <= start.size() + end.size() ||
+        !same_text(path.substr(0, start.size()), start) ||
+        !same_text(path.substr(path.size() - end.size()), end))
         return std::nullopt;
-    return number(path.substr(prefix.size(), path.size() - prefix.size() - suffix.size()));
+    return number(path.substr(start.size(), path.size() - start.size() - end.size()));
+}
+
+// The sale's path ends with "/", which a client may leave out.
+bool is_sale_path(std::string_view path, std::u16string_view sale) {
+    return same_text(path, sale) ||
+           (sale.ends_with(u'/') && same_text(path, sale.substr(0, sale.size() - 1)));
 }
 
 }  // namespace
@@ -50,15 +50,21 @@ std::string_view bare_path(std::string_view target) {
 std::optional<route> find_route(std::string_view target) {
     if (!target.starts_with('/')) return std::nullopt;
     const std::string_view path = bare_path(target);
-    for (const fixed_path& f : kFixed)
-        if (path == f.path)
-            return route{f.what, 0, f.what == api_path::sale ? "api/" : std::string(path)};
-    if (const auto n = numbered(path, "dump/table/shifts/", "/cheques"))
-        return route{api_path::shift_cheques, *n, std::string(path)};
-    if (const auto n = numbered(path, "dump/table/shifts/", "/sales"))
-        return route{api_path::shift_sales, *n, std::string(path)};
-    if (const auto n = numbered(path, "dump/transaction/", ""))
-        return route{api_path::transaction, *n, std::string(path)};
+    for (const orvo::operation_entry& op : orvo::kOperations) {
+        switch (op.operand) {
+        case orvo::operand_kind::none:
+            if (same_text(path, op.path_start)) return route{op.id, 0, std::string(path)};
+            break;
+        case orvo::operand_kind::sale:
+            if (is_sale_path(path, op.path_start)) return route{op.id, 0, bytes_of(op.path_start)};
+            break;
+        case orvo::operand_kind::shift:
+        case orvo::operand_kind::transaction:
+            if (const auto n = numbered(path, op.path_start, op.path_end))
+                return route{op.id, *n, std::string(path)};
+            break;
+        }
+    }
     return std::nullopt;
 }
 

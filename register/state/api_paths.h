@@ -1,4 +1,5 @@
-// The ten paths of the register's web API, found in a request's target.
+// The ten paths of the register's web API, found in a request's target: the
+// client's own table of operations (orvo::kOperations) says what they are.
 #pragma once
 
 #include <cstdint>
@@ -6,23 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include <orvo/orvo.h>
+
 namespace orvo::standin {
 
-enum class api_path {
-    check_state,
-    sale,
-    catalog,
-    items,
-    taxes,
-    cashiers,
-    shifts,
-    shift_cheques,
-    shift_sales,
-    transaction,
-};
-
 struct route {
-    api_path what;
+    orvo::operation what;
     std::uint64_t number = 0;  // the shift or the transaction
     std::string path;          // without the leading "/": "dump/table/shifts/5/sales"
 };
@@ -31,7 +21,7 @@ struct route {
 inline constexpr std::size_t kMaxNumberDigits = 18;
 
 // The target's path (a query dropped) when it is one of the ten, "/api" and
-// "/api/" both the sale's; a number is digits only.
+// "/api/" both the sale's ("api/" its path); a number is digits only.
 std::optional<route> find_route(std::string_view target);
 
 // The target without its query and leading "/", for paths outside the ten.

@@ -44,7 +44,7 @@ api_result api_service::respond(const api_request& request) {
     if (!request.found || request.method != "POST") return {refusal(code::bad_method), {}, {}};
     const std::string* key = field(request.fields, "key");
     if (!key || !accepts_key(*key)) return {refusal(code::wrong_key), {}, {}};
-    if (request.found->what == api_path::sale) return sale(request);
+    if (request.found->what == orvo::operation::sale) return sale(request);
     return {table(*request.found), {}, {}};
 }
 
@@ -76,18 +76,18 @@ answer api_service::table(const route& found) {
         }
     }
     switch (found.what) {
-    case api_path::check_state: return json_answer(std::string(check_state_answer()));
-    case api_path::catalog: return json_answer(std::string(catalog_table()));
-    case api_path::items: return json_answer(std::string(items_table()));
-    case api_path::taxes: return json_answer(std::string(taxes_table()));
-    case api_path::cashiers: return json_answer(std::string(cashiers_table()));
-    case api_path::shifts: return json_answer(state_.shifts_json());
-    case api_path::shift_cheques: return json_answer(state_.cheques_json(found.number));
-    case api_path::shift_sales: return json_answer(state_.sales_json(found.number));
-    case api_path::transaction:
+    case orvo::operation::check_state: return json_answer(std::string(check_state_answer()));
+    case orvo::operation::catalogs: return json_answer(std::string(catalog_table()));
+    case orvo::operation::items: return json_answer(std::string(items_table()));
+    case orvo::operation::taxes: return json_answer(std::string(taxes_table()));
+    case orvo::operation::cashiers: return json_answer(std::string(cashiers_table()));
+    case orvo::operation::shifts: return json_answer(state_.shifts_json());
+    case orvo::operation::shift_cheques: return json_answer(state_.cheques_json(found.number));
+    case orvo::operation::shift_sales: return json_answer(state_.sales_json(found.number));
+    case orvo::operation::transaction:
         if (auto t = state_.transaction_json(found.number)) return json_answer(std::move(*t));
         return refusal(code::bad_request);
-    case api_path::sale: break;
+    case orvo::operation::sale: break;
     }
     return refusal(code::bad_method);
 }

@@ -2,6 +2,7 @@
 // own client.
 #include <functional>
 #include <future>
+#include <optional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <orvo/orvo.h>
 
 #include "standin_fixture.h"
+#include "state/api_paths.h"
 #include "text/text.h"
 
 namespace {
@@ -191,6 +193,54 @@ TEST_F(standin_paths_test, a_sale_shows_in_its_shift_and_as_a_transaction_with_i
                   .find(u"\"sum\":12300,\"cash\":15000,\"change\":2700,\"print\":"
                         u"\"Спасибо за покупку! Приходите к \\r\\nнам ещё, ждём вас снова\"}"),
               text::npos);
+}
+
+// Each of the client's ten paths is found, and nothing that only resembles one.
+TEST(api_paths_test, finds_the_ten_paths_of_the_clients_table) {
+    using orvo::operation;
+    const std::string most(orvo::standin::kMaxNumberDigits, '9');
+    const struct {
+        std::string target;
+        std::optional<operation> what;
+        std::uint64_t number;
+        std::string path;
+    } cases[] = {
+        {"/apicheck", operation::check_state, 0, "apicheck"},
+        {"/apicheck?key=1", operation::check_state, 0, "apicheck"},
+        {"/api/", operation::sale, 0, "api/"},
+        {"/api", operation::sale, 0, "api/"},
+        {"/dump/table/catalog", operation::catalogs, 0, "dump/table/catalog"},
+        {"/dump/table/items", operation::items, 0, "dump/table/items"},
+        {"/dump/table/taxes", operation::taxes, 0, "dump/table/taxes"},
+        {"/dump/table/cashiers", operation::cashiers, 0, "dump/table/cashiers"},
+        {"/dump/table/shifts", operation::shifts, 0, "dump/table/shifts"},
+        {"/dump/table/shifts/7/cheques", operation::shift_cheques, 7,
+         "dump/table/shifts/7/cheques"},
+        {"/dump/table/shifts/0/sales", operation::shift_sales, 0, "dump/table/shifts/0/sales"},
+        {"/dump/transaction/" + most, operation::transaction, 999999999999999999u,
+         "dump/transaction/" + most},
+        {"/dump/transaction/" + most + "9", std::nullopt, 0, ""},  // one digit too many
+        {"/dump/transaction/", std::nullopt, 0, ""},
+        {"/dump/transaction/+5", std::nullopt, 0, ""},
+        {"/dump/transaction/5 ", std::nullopt, 0, ""},
+        {"/dump/table/shifts//sales", std::nullopt, 0, ""},
+        {"/dump/table/shifts/5/sales/", std::nullopt, 0, ""},
+        {"/dump/table/shifts/", std::nullopt, 0, ""},
+        {"/api//", std::nullopt, 0, ""},
+        {"/apicheck/", std::nullopt, 0, ""},
+        {"/APICHECK", std::nullopt, 0, ""},
+        {"apicheck", std::nullopt, 0, ""},
+        {"/", std::nullopt, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.target);
+        const auto found = orvo::standin::find_route(c.target);
+        ASSERT_EQ(found.has_value(), c.what.has_value());
+        if (!found) continue;
+        EXPECT_EQ(found->what, *c.what);
+        EXPECT_EQ(found->number, c.number);
+        EXPECT_EQ(found->path, c.path);
+    }
 }
 
 }  // namespace
