@@ -48,7 +48,8 @@ std::optional<settings> parse_command_line(int argc, const char* const* argv) {
     CLI::App app{kDescription, "orvo-register"};
     app.footer(kFooter);
     app.set_version_flag("--version", "orvo-register " ORVO_VERSION, "Print the version and exit");
-    app.add_option("--listen", s.listen, "Address to listen on (default 127.0.0.1; ::1 works)")
+    app.add_option("--listen", s.listen,
+                   "Address to listen on (default 127.0.0.1; ::1 or [::1] works)")
         ->type_name("ADDR");
     app.add_option("--port", port, "Port (default 8080; 0 takes a free one)")->type_name("PORT");
     CLI::Option* key_option =

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <string_view>
 
 #include <orvo/common/usage_error.h>
 #include <boost/asio/io_context.hpp>
@@ -36,10 +37,15 @@ void raise_file_limit() {
     }
 }
 
+// An IPv6 address also in brackets, as orvo --host and URLs write it.
 net::ip::tcp::endpoint listen_endpoint(const settings& s) {
+    const std::string_view text = s.listen;
+    const bool bracketed = text.size() > 2 && text.front() == '[' && text.back() == ']';
     boost::system::error_code ec;
-    const auto address = net::ip::make_address(s.listen, ec);
-    if (ec) throw usage_error("--listen: '" + s.listen + "' is no IP address");
+    const auto address =
+        net::ip::make_address(bracketed ? text.substr(1, text.size() - 2) : text, ec);
+    if (ec || (bracketed && !address.is_v6()))
+        throw usage_error("--listen: '" + s.listen + "' is no IP address");
     return {address, s.port};
 }
 

@@ -20,9 +20,11 @@ std::string address_text(const net::ip::address& address) {
 }
 
 void check(error_code ec, const net::ip::tcp::endpoint& at) {
-    if (ec)
-        throw listen_error("cannot listen on " + address_text(at.address()) + ":" +
-                           std::to_string(at.port()) + ": " + ec.message());
+    if (!ec) return;
+    const std::string hint =
+        ec == net::error::address_in_use ? " (--port 0 takes a free port)" : "";
+    throw listen_error("cannot listen on " + address_text(at.address()) + ":" +
+                       std::to_string(at.port()) + ": " + ec.message() + hint);
 }
 
 }  // namespace

@@ -63,6 +63,15 @@ delivery ordinary_delivery(answer a) {
     return d;
 }
 
+delivery ordinary_delivery(const answer& a, std::shared_ptr<const std::string> body) {
+    http::response<http::empty_body> res = head_of(a);
+    res.content_length(has_body(a.status) ? body->size() : 0);
+    delivery d;
+    d.head = written(res);
+    if (has_body(a.status)) d.body = std::move(body);
+    return d;
+}
+
 std::string head_text(const answer& a, framing how) {
     http::response<http::empty_body> res = head_of(a);
     if (has_body(a.status)) {

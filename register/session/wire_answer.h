@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 
 #include "session/delivery.h"
@@ -13,6 +14,8 @@ namespace orvo::standin {
 // HTTP/1.1, Content-Length (0 too, when the status has no body, as Beast's
 // prepare_payload writes it), Connection: close.
 delivery ordinary_delivery(answer a);
+// The same with body in place of a's own, shared with other deliveries.
+delivery ordinary_delivery(const answer& a, std::shared_ptr<const std::string> body);
 
 enum class framing {
     content_length,  // only when the status has a body

@@ -20,6 +20,8 @@ using namespace orvo::test;
 using orvo::text;
 using namespace std::chrono_literals;
 
+const std::string kKeyField = "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87";
+
 class standin_faults_test : public standin_test {
 protected:
     static text items() { return orvo::get_items(u"127.0.0.1", port_text(), kKey); }
@@ -133,18 +135,67 @@ TEST_F(standin_faults_test, cut_sends_half_the_body) {
     }
 }
 
-TEST_F(standin_faults_test, size_grows_the_table_in_one_line) {
-    for (const std::uint64_t size : {1000u, 100000u}) {
-        SCOPED_TRACE(size);
-        faults({"dump/table/items=size:" + std::to_string(size)});
-        const std::string body = body_of(raw_items());
-        EXPECT_GE(body.size(), size);
-        EXPECT_LT(body.size(), size + 400);  // one table's worth above at most
-        EXPECT_EQ(body.front(), '[');
-        EXPECT_EQ(body.back(), ']');
-        EXPECT_EQ(body.find('\n'), std::string::npos);
-        EXPECT_EQ(body.find("}{"), std::string::npos);
+// A table grows by whole elements as far as they fit, then by spaces before
+// its bracket; any other answer by spaces after it: exactly the size asked.
+TEST_F(standin_faults_test, size_makes_an_answer_exactly_that_long) {
+    const std::string table = body_of(raw_items());
+    const std::string inner = table.substr(1, table.size() - 2);
+    const std::string state = body_of(raw_exchange(port_, form_post("/apicheck", kKeyField)).bytes);
+    const auto with = [](const std::string& start, std::size_t elements, std::size_t spaces,
+                         const std::string& inner_text) {
+        std::string out = start.substr(0, start.size() - 1);
+        for (std::size_t i = 0; i < elements; ++i) out += "," + inner_text;
+        return out + std::string(spaces, ' ') + "]";
+    };
+    const struct {
+        const char* name;
+        const char* path;
+        std::size_t size;
+        std::string body;
+    } cases[] = {
+        {"a table one byte shorter", "/dump/table/items", table.size() - 1, table},
+        {"a table as long", "/dump/table/items", table.size(), table},
+        {"a table one byte longer", "/dump/table/items", table.size() + 1,
+         with(table, 0, 1, inner)},
+        {"one byte short of an element", "/dump/table/items", table.size() + inner.size(),
+         with(table, 0, inner.size(), inner)},
+        {"room for an element", "/dump/table/items", table.size() + inner.size() + 1,
+         with(table, 1, 0, inner)},
+        {"elements and spaces", "/dump/table/items", 100000,
+         with(table, (100000 - table.size()) / (inner.size() + 1),
+              (100000 - table.size()) % (inner.size() + 1), inner)},
+        {"an object one byte longer", "/apicheck", state.size() + 1, state + " "},
+        {"an object longer", "/apicheck", 1000, state + std::string(1000 - state.size(), ' ')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        faults({"*=size:" + std::to_string(c.size)});
+        const std::string answer = raw_exchange(port_, form_post(c.path, kKeyField)).bytes;
+        EXPECT_EQ(body_of(answer), c.body);
+        EXPECT_NE(answer.find("Content-Length: " + std::to_string(c.body.size()) + "\r\n"),
+                  std::string::npos);
     }
+    faults({"*=size:1000"});  // a refusal keeps its code
+    EXPECT_EQ(body_of(raw_exchange(port_, form_post("/apicheck", "key=wrong")).bytes), "-1");
+}
+
+// 64 MiB, the most the rule takes, is the most the client takes.
+TEST_F(standin_faults_test, size_reaches_what_the_client_accepts) {
+    faults({"*=size:67108864"});
+    EXPECT_EQ(orvo::detail::to_utf8(items()).size(), 67108864u);
+}
+
+TEST(size_fault_test, builds_an_answer_once_for_every_client) {
+    const auto rule = orvo::standin::parse_fault_rule("*=size:100000");
+    const orvo::standin::answer table = orvo::standin::json_answer("[1,2,3]");
+    const orvo::standin::delivery first = rule.behaviour->deliver(table);
+    const orvo::standin::delivery second = rule.behaviour->deliver(table);
+    ASSERT_EQ(first.body->size(), 100000u);
+    EXPECT_EQ(first.body, second.body);  // the same bytes, shared
+    const orvo::standin::delivery other =
+        rule.behaviour->deliver(orvo::standin::json_answer("[4]"));
+    EXPECT_NE(other.body, first.body);
+    EXPECT_EQ(rule.behaviour->deliver(table).body, first.body);
 }
 
 TEST_F(standin_faults_test, reset_is_a_reset_to_the_client) {

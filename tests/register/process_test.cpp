@@ -47,12 +47,17 @@ TEST(standin_process_test, first_line_names_the_address) {
         probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback) == 0;
     ::close(probe);
     if (!has_v6) GTEST_SKIP() << "no IPv6 loopback here";
-    standin_process v6({"--listen", "::1", "--port", "0"});
-    const std::string line = v6.first_line();
-    EXPECT_TRUE(std::regex_match(line, std::regex(R"(Listening on http://\[::1\]:[1-9][0-9]*/)")))
-        << line;
-    EXPECT_EQ(status_of(raw_exchange(v6.port(), form_post("/apicheck", "key="), 10s, "::1").bytes),
-              200);
+    for (const char* address : {"::1", "[::1]"}) {
+        SCOPED_TRACE(address);
+        standin_process v6({"--listen", address, "--port", "0"});
+        const std::string line = v6.first_line();
+        EXPECT_TRUE(
+            std::regex_match(line, std::regex(R"(Listening on http://\[::1\]:[1-9][0-9]*/)")))
+            << line;
+        EXPECT_EQ(
+            status_of(raw_exchange(v6.port(), form_post("/apicheck", "key="), 10s, "::1").bytes),
+            200);
+    }
 }
 
 TEST(standin_process_test, ends_with_zero_on_a_signal) {
@@ -107,8 +112,8 @@ TEST(standin_process_test, exits_with_two_when_it_cannot_listen) {
     taken.reset();
     EXPECT_EQ(end.status, 2);
     EXPECT_EQ(end.out, "");
-    EXPECT_EQ(end.err,
-              "orvo-register: cannot listen on 127.0.0.1:" + port + ": Address already in use\n");
+    EXPECT_EQ(end.err, "orvo-register: cannot listen on 127.0.0.1:" + port +
+                           ": Address already in use (--port 0 takes a free port)\n");
 }
 
 TEST(standin_process_test, usage_errors_name_what_is_wrong) {
@@ -119,6 +124,9 @@ TEST(standin_process_test, usage_errors_name_what_is_wrong) {
         {{"--port", "65536"}, "'65536'"},
         {{"--port", "80a"}, "'80a'"},
         {{"--listen", "localhost"}, "'localhost'"},
+        {{"--listen", "[::1"}, "'[::1'"},
+        {{"--listen", "[127.0.0.1]"}, "'[127.0.0.1]'"},
+        {{"--listen", "[]"}, "'[]'"},
         {{"--fault", "apicheck=refuse:-6", "--fault", "apicheck=boom"}, "'apicheck=boom'"},
         {{"--fault", "api/=refuse:-2,times=0"}, "'api/=refuse:-2,times=0'"},
         {{"--no-such-option"}, "--no-such-option"},
