@@ -1,8 +1,10 @@
 // orvo-register: a stand-in for an Orvo fiscal cash register on this machine.
 #include <sys/resource.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <string_view>
@@ -15,6 +17,7 @@
 #include "records/exchange_log.h"
 #include "records/exchange_records.h"
 #include "records/journal.h"
+#include "records/line_output.h"
 #include "server.h"
 #include "session/session.h"
 #include "state/api_service.h"
@@ -27,6 +30,8 @@ namespace net = boost::asio;
 
 constexpr int kUsage = 64;
 constexpr int kCannotListen = 2;
+// For the last lines after a stop, when standard output is slow to take them.
+constexpr auto kLastLinesTime = std::chrono::milliseconds(100);
 
 // Many idle clients each hold a descriptor: take all the system allows.
 void raise_file_limit() {
@@ -63,7 +68,11 @@ int serve(const settings& s) {
     }
     raise_file_limit();
 
-    exchange_log log(stdout, s.quiet);
+    line_output output([](std::string_view lines) {
+        std::fwrite(lines.data(), 1, lines.size(), stdout);
+        std::fflush(stdout);
+    });
+    exchange_log log(output, s.quiet);
     api_service service(s.key, std::move(data));
     for (const std::string& warning : shadowed_rules(s.faults))
         std::fprintf(stderr, "orvo-register: warning: %s\n", warning.c_str());
@@ -94,6 +103,9 @@ int serve(const settings& s) {
     }
     sessions.stop_watching();
     log.stopped();
+    // A writer blocked on a pipe nobody reads would hold the exit's own flush
+    // of standard output for ever.
+    if (!output.finish(std::chrono::steady_clock::now() + kLastLinesTime)) std::_Exit(0);
     return 0;
 }
 

@@ -26,12 +26,7 @@ std::string receipt_lines(std::string_view print) {
     }
 }
 
-void exchange_log::line(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), out_);
-    std::fflush(out_);
-}
-
-void exchange_log::listening(const std::string& url) { line("Listening on " + url + "\n"); }
+void exchange_log::listening(const std::string& url) { out_.write("Listening on " + url + "\n"); }
 
 void exchange_log::exchange(const exchange_record& record) {
     ++exchanges_;
@@ -47,12 +42,12 @@ void exchange_log::exchange(const exchange_record& record) {
     if (!record.fault.empty()) text += " [fault " + shown(record.fault) + "]";
     text += '\n';
     if (record.receipt) text += receipt_lines(*record.receipt);
-    line(text);
+    out_.write(std::move(text));
 }
 
 void exchange_log::stopped() {
-    line("Stopped after " + std::to_string(exchanges_) +
-         (exchanges_ == 1 ? " exchange\n" : " exchanges\n"));
+    out_.write_last("Stopped after " + std::to_string(exchanges_) +
+                    (exchanges_ == 1 ? " exchange\n" : " exchanges\n"));
 }
 
 }  // namespace orvo::standin

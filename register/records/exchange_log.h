@@ -1,30 +1,27 @@
 // One line per exchange on standard output, written when it ends: its start
 // time, peer, method, path, status, bytes, duration, a refusal's code,
 // whether the key matched, the fault; then a recorded sale's receipt as the
-// printer prints it. Flushed line by line so a script reading the output
-// sees each at once.
+// printer prints it. Each goes out at once, through the line output.
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "records/exchange_record.h"
+#include "records/line_output.h"
 
 namespace orvo::standin {
 
 class exchange_log {
 public:
-    exchange_log(std::FILE* out, bool quiet) : out_(out), quiet_(quiet) {}
+    exchange_log(line_output& out, bool quiet) : out_(out), quiet_(quiet) {}
 
     void listening(const std::string& url);
     void exchange(const exchange_record& record);
     void stopped();
 
 private:
-    void line(const std::string& text);
-
-    std::FILE* out_;
+    line_output& out_;
     bool quiet_;
     std::uint64_t exchanges_ = 0;
 };

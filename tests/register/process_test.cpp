@@ -250,6 +250,44 @@ TEST(standin_process_test, writes_a_line_per_exchange_and_the_receipt) {
     EXPECT_EQ(end.out.find("secret-key"), std::string::npos);
 }
 
+// A script that reads the first line for the port and no more: the pipe
+// fills, every exchange is still answered, and once the output is read
+// again a line tells how many lines were dropped meanwhile.
+TEST(standin_process_test, answers_on_while_nobody_reads_its_output) {
+    standin_process p({"--port", "0"});
+    p.port();
+    p.hold_output(true);
+    constexpr int kExchanges = 4000;  // lines far past the pipe and the queue
+    for (int i = 0; i < kExchanges; ++i)
+        ASSERT_EQ(status_of(raw_exchange(p.port(), form_post("/apicheck", "key=")).bytes), 200)
+            << "exchange " << i;
+    p.hold_output(false);
+    int later = 0;  // until one finds room again, after the count of those dropped
+    do {
+        raw_exchange(p.port(), form_post("/apicheck", "key="));
+        ++later;
+    } while (!p.wait_for_output(" lines: standard output was not read\n", 10ms) && later < 1000);
+    p.send_signal(SIGTERM);
+    const process_end end = p.finish();
+    EXPECT_EQ(end.status, 0);
+
+    const std::smatch dropped = [&] {
+        std::smatch m;
+        std::regex_search(end.out, m,
+                          std::regex(R"(\nDropped (\d+) lines: standard output was not read\n)"));
+        return m;
+    }();
+    ASSERT_FALSE(dropped.empty()) << end.out.substr(end.out.size() - 500);
+    std::size_t lines = 0;
+    for (std::size_t at = end.out.find(" POST /apicheck "); at != std::string::npos;
+         at = end.out.find(" POST /apicheck ", at + 1))
+        ++lines;
+    EXPECT_EQ(lines + std::stoul(dropped[1]), kExchanges + std::size_t(later));
+    EXPECT_TRUE(
+        end.out.ends_with("\nStopped after " + std::to_string(kExchanges + later) + " exchanges\n"))
+        << end.out.substr(end.out.size() - 200);
+}
+
 TEST(standin_process_test, quiet_writes_only_the_first_and_last_lines) {
     standin_process p({"--port", "0", "-q"});
     orvo::sale(u"127.0.0.1", p.port_text(), u"1", u"1", u"", u"text", 32);

@@ -68,6 +68,7 @@ standin_process::standin_process(const std::vector<std::string>& args,
 }
 
 standin_process::~standin_process() {
+    output_held_ = false;
     if (pid_ > 0) {
         ::kill(pid_, SIGKILL);
         ::waitpid(pid_, nullptr, 0);
@@ -80,8 +81,10 @@ standin_process::~standin_process() {
 void standin_process::read_outputs() {
     bool out_open = true, err_open = true;
     while (out_open || err_open) {
-        pollfd fds[2] = {{out_open ? out_ : -1, POLLIN, 0}, {err_open ? err_ : -1, POLLIN, 0}};
-        if (::poll(fds, 2, -1) < 0) {
+        const bool held = output_held_;
+        pollfd fds[2] = {{out_open && !held ? out_ : -1, POLLIN, 0},
+                         {err_open ? err_ : -1, POLLIN, 0}};
+        if (::poll(fds, 2, held ? 20 : -1) < 0) {
             if (errno == EINTR) continue;
             break;
         }
@@ -131,6 +134,7 @@ std::u16string standin_process::port_text() {
 void standin_process::send_signal(int signal) const { ::kill(pid_, signal); }
 
 process_end standin_process::finish(std::chrono::milliseconds limit) {
+    output_held_ = false;
     {
         std::unique_lock lock(mutex_);
         if (!changed_.wait_for(lock, limit, [&] { return ended_; })) ::kill(pid_, SIGKILL);

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -40,6 +41,9 @@ public:
     bool wait_for_output(std::string_view text,
                          std::chrono::milliseconds limit = std::chrono::seconds(10));
     void send_signal(int signal) const;
+    // While held, standard output is not read: its pipe fills as one nobody
+    // reads does.
+    void hold_output(bool held) { output_held_ = held; }
     // Waits for the program's end (SIGKILL after limit) and gives all it wrote.
     process_end finish(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
@@ -55,6 +59,7 @@ private:
     std::string out_text_;
     std::string err_text_;
     bool ended_ = false;
+    std::atomic<bool> output_held_ = false;
 };
 
 // Runs the program to its end (for the failures before it listens).
