@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "records/exchange_record.h"
 #include "records/line_output.h"
@@ -26,8 +27,13 @@ private:
     std::uint64_t exchanges_ = 0;
 };
 
-// A print text's lines, split at its CR LF; control characters shown as "?",
-// so a sender cannot drive the terminal.
+// Begins each line of a receipt, which so cannot be taken for an exchange's
+// line (those begin with their time).
+inline constexpr std::string_view kReceiptMark = "  | ";
+
+// A print text's lines, split at its CR LF, each after kReceiptMark; the
+// characters that would drive the terminal or reorder the line shown as "?",
+// as they are in the exchange's line.
 std::string receipt_lines(std::string_view print);
 
 }  // namespace orvo::standin

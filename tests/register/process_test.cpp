@@ -241,11 +241,11 @@ TEST(standin_process_test, writes_a_line_per_exchange_and_the_receipt) {
     const process_end end = p.finish();
     const std::string start = R"(\d\d:\d\d:\d\d\.\d{3} 127\.0\.0\.1:\d+ )";
     const std::string took = R"( \d+ bytes in \d+\.\d{3} s, )";
-    const std::regex expected(R"(Listening on http://127\.0\.0\.1:\d+/\n)" + start +
-                              "POST /apicheck 200" + took + "key matched\n" + start +
-                              "POST /api/ 200" + took + "key matched\n" +
-                              "Строка 1\nСтрока\\?\\[2J 2\n" + start + "POST /apicheck 400" + took +
-                              "code -1, key wrong\n" + "Stopped after 3 exchanges\n");
+    const std::regex expected(
+        R"(Listening on http://127\.0\.0\.1:\d+/\n)" + start + "POST /apicheck 200" + took +
+        "key matched\n" + start + "POST /api/ 200" + took + "key matched\n" +
+        "  \\| Строка 1\n  \\| Строка\\?\\[2J 2\n" + start + "POST /apicheck 400" + took +
+        "code -1, key wrong\n" + "Stopped after 3 exchanges\n");
     EXPECT_TRUE(std::regex_match(end.out, expected)) << end.out;
     EXPECT_EQ(end.out.find("secret-key"), std::string::npos);
 }
