@@ -1,6 +1,8 @@
 #include "command_line.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -36,6 +38,20 @@ std::uint16_t port_number(const std::string& text) {
     return static_cast<std::uint16_t>(value);
 }
 
+// Digits with at most one ".", to the millisecond, above 0 and at most a day.
+std::chrono::milliseconds idle_timeout(const std::string& text) {
+    double seconds = 0;
+    const bool plain = !text.empty() && text.find_first_not_of("0123456789.") == text.npos;
+    const auto [end, ec] =
+        std::from_chars(text.data(), text.data() + text.size(), seconds, std::chars_format::fixed);
+    const auto ms = std::llround(seconds * 1000);
+    if (!plain || ec != std::errc{} || end != text.data() + text.size() || ms < 1 ||
+        ms > kMaxIdleTimeout.count())
+        throw usage_error("--idle-timeout: '" + text +
+                          "' is no number of seconds from 0.001 to 86400");
+    return std::chrono::milliseconds(ms);
+}
+
 }  // namespace
 
 std::optional<settings> parse_command_line(int argc, const char* const* argv) {
@@ -44,6 +60,7 @@ std::optional<settings> parse_command_line(int argc, const char* const* argv) {
     std::optional<std::string> key;
     std::optional<std::string> key_file;
     std::vector<std::string> rules;
+    std::string idle;
 
     CLI::App app{kDescription, "orvo-register"};
     app.footer(kFooter);
@@ -65,6 +82,10 @@ std::optional<settings> parse_command_line(int argc, const char* const* argv) {
     app.add_option("--fault", rules, "Answer as RULE says (repeatable)")
         ->type_name("RULE")
         ->allow_extra_args(false);  // one rule per --fault
+    app.add_option("--idle-timeout", idle,
+                   "Close a connection that takes longer to send its request, or to take a "
+                   "byte of its answer (default 60)")
+        ->type_name("SECONDS");
     app.add_flag("-q,--quiet", s.quiet, "No line per exchange");
 
     try {
@@ -82,6 +103,7 @@ std::optional<settings> parse_command_line(int argc, const char* const* argv) {
     }
 
     if (!port.empty() || app.count("--port")) s.port = port_number(port);
+    if (app.count("--idle-timeout")) s.idle_timeout = idle_timeout(idle);
     if (key)
         s.key = *key;
     else if (key_file)

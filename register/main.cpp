@@ -1,8 +1,5 @@
 // orvo-register: a stand-in for an Orvo fiscal cash register on this machine.
-#include <sys/resource.h>
-
 #include <chrono>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -14,6 +11,7 @@
 
 #include "command_line.h"
 #include "dispatch/dispatch.h"
+#include "process_setup.h"
 #include "records/exchange_log.h"
 #include "records/exchange_records.h"
 #include "records/journal.h"
@@ -30,17 +28,6 @@ namespace net = boost::asio;
 
 constexpr int kUsage = 64;
 constexpr int kCannotListen = 2;
-// For the last lines after a stop, when standard output is slow to take them.
-constexpr auto kLastLinesTime = std::chrono::milliseconds(100);
-
-// Many idle clients each hold a descriptor: take all the system allows.
-void raise_file_limit() {
-    rlimit limit{};
-    if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-    }
-}
 
 // An IPv6 address also in brackets, as orvo --host and URLs write it.
 net::ip::tcp::endpoint listen_endpoint(const settings& s) {
@@ -66,7 +53,7 @@ int serve(const settings& s) {
         std::fprintf(stderr, "orvo-register: %s\n", e.what());
         return kUsage;
     }
-    raise_file_limit();
+    raise_descriptor_limit();
 
     line_output output([](std::string_view lines) {
         std::fwrite(lines.data(), 1, lines.size(), stdout);
@@ -80,7 +67,7 @@ int serve(const settings& s) {
     exchange_records records(log, journal_file ? &*journal_file : nullptr);
     dispatch exchanges({service, faults, records});
     session_set sessions;
-    session_context context{exchanges, sessions};
+    session_context context{exchanges, sessions, s.idle_timeout};
     net::io_context io(1);
     std::optional<server> listener;
     try {
@@ -105,14 +92,16 @@ int serve(const settings& s) {
     log.stopped();
     // A writer blocked on a pipe nobody reads would hold the exit's own flush
     // of standard output for ever.
-    if (!output.finish(std::chrono::steady_clock::now() + kLastLinesTime)) std::_Exit(0);
+    const auto until =
+        listener->stop_deadline().value_or(std::chrono::steady_clock::now() + kLastLinesTime);
+    if (!output.finish(until)) std::_Exit(0);
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    std::signal(SIGPIPE, SIG_IGN);
+    ignore_broken_pipes();
     std::optional<settings> s;
     try {
         s = parse_command_line(argc, argv);

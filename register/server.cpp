@@ -1,5 +1,6 @@
 #include "server.h"
 
+#include <cerrno>
 #include <csignal>
 
 #include <boost/asio/ip/v6_only.hpp>
@@ -11,8 +12,8 @@ namespace net = boost::asio;
 using error_code = boost::system::error_code;
 using namespace std::chrono_literals;
 
-constexpr auto kStopTime = 2s;
-// Out of descriptors: wait for some to close instead of spinning.
+// Out of descriptors with none of ours to close: wait for some to close
+// instead of spinning.
 constexpr auto kAcceptRetry = 100ms;
 
 std::string address_text(const net::ip::address& address) {
@@ -27,15 +28,16 @@ void check(error_code ec, const net::ip::tcp::endpoint& at) {
                        std::to_string(at.port()) + ": " + ec.message() + hint);
 }
 
+bool out_of_descriptors(error_code ec) {
+    return ec == net::error::no_descriptors || ec == net::error::no_buffer_space ||
+           ec == net::error::no_memory ||
+           (ec.category() == boost::system::system_category() && ec.value() == ENFILE);
+}
+
 }  // namespace
 
 server::server(net::io_context& io, const net::ip::tcp::endpoint& at, session_context& context)
-    : io_(io),
-      context_(context),
-      acceptor_(io),
-      signals_(io, SIGINT, SIGTERM),
-      retry_(io),
-      deadline_(io) {
+    : context_(context), acceptor_(io), signals_(io, SIGINT, SIGTERM), retry_(io), deadline_(io) {
     error_code ec;
     acceptor_.open(at.protocol(), ec);
     check(ec, at);
@@ -61,29 +63,35 @@ void server::start() {
 
 void server::accept() {
     acceptor_.async_accept(peer_, [this](error_code ec, net::ip::tcp::socket socket) {
-        if (ec == net::error::operation_aborted) return;
-        if (!ec) {
-            socket.set_option(net::ip::tcp::no_delay(true), ec);
-            std::make_shared<session>(std::move(socket), peer_, context_)->start();
-        } else if (ec == net::error::no_descriptors || ec == net::error::no_buffer_space ||
-                   ec == net::error::no_memory) {
-            retry_.expires_after(kAcceptRetry);
-            retry_.async_wait([this](error_code wait_ec) {
-                if (!wait_ec) accept();
-            });
-            return;
-        }
-        accept();
+        on_accept(ec, std::move(socket));
     });
 }
 
+void server::on_accept(error_code ec, net::ip::tcp::socket socket) {
+    // A connection taken just before the stop is closed with the listener.
+    if (ec == net::error::operation_aborted || stop_deadline_) return;
+    if (!ec) {
+        socket.set_option(net::ip::tcp::no_delay(true), ec);
+        std::make_shared<session>(std::move(socket), peer_, context_)->start();
+    } else if (out_of_descriptors(ec) && !context_.sessions.close_longest_idle()) {
+        retry_.expires_after(kAcceptRetry);
+        retry_.async_wait([this](error_code wait_ec) {
+            if (!wait_ec) accept();
+        });
+        return;
+    }
+    accept();
+}
+
 void server::stop() {
+    stop_deadline_ = std::chrono::steady_clock::now() + kStopTime;
     error_code ec;
     acceptor_.close(ec);
     retry_.cancel();
-    deadline_.expires_after(kStopTime);
+    // What is still under way then ends, and is told the bytes that went out.
+    deadline_.expires_at(*stop_deadline_ - kLastLinesTime);
     deadline_.async_wait([this](error_code wait_ec) {
-        if (!wait_ec) io_.stop();
+        if (!wait_ec) context_.sessions.close_all();
     });
     context_.sessions.stop([this] { deadline_.cancel(); });
 }

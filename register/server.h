@@ -1,7 +1,11 @@
-// The listener: accepts connections on one address, and on SIGINT or SIGTERM
-// stops taking new ones and gives those in flight up to 2 s to finish.
+// The listener: accepts connections on one address; at the descriptor limit
+// it closes the longest-idle connection so that a new client is answered.
+// On SIGINT or SIGTERM it stops taking new ones at once and gives those in
+// flight until its stop deadline, 2 s later, to finish.
 #pragma once
 
+#include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -13,6 +17,11 @@
 #include "session/session.h"
 
 namespace orvo::standin {
+
+// From the signal to the end of the program.
+inline constexpr std::chrono::seconds kStopTime{2};
+// Of that, what the last lines of output are given after the sessions.
+inline constexpr std::chrono::milliseconds kLastLinesTime{100};
 
 // It cannot listen: the message names the address and the system's reason.
 class listen_error : public std::runtime_error {
@@ -29,18 +38,23 @@ public:
     // "http://127.0.0.1:8080/", an IPv6 address in brackets.
     std::string url() const;
     void start();
+    // When the program must have ended, once a stop began.
+    std::optional<std::chrono::steady_clock::time_point> stop_deadline() const {
+        return stop_deadline_;
+    }
 
 private:
     void accept();
+    void on_accept(boost::system::error_code ec, boost::asio::ip::tcp::socket socket);
     void stop();
 
-    boost::asio::io_context& io_;
     session_context& context_;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::ip::tcp::endpoint peer_;  // of the connection being accepted
     boost::asio::signal_set signals_;
     boost::asio::steady_timer retry_;
     boost::asio::steady_timer deadline_;
+    std::optional<std::chrono::steady_clock::time_point> stop_deadline_;
 };
 
 }  // namespace orvo::standin

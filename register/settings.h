@@ -1,6 +1,7 @@
 // What the command line asks of the stand-in, checked and ready to use.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,8 @@
 
 namespace orvo::standin {
 
+inline constexpr std::chrono::milliseconds kMaxIdleTimeout{86'400'000};
+
 struct settings {
     std::string listen = "127.0.0.1";
     std::uint16_t port = 8080;
@@ -18,6 +21,7 @@ struct settings {
     std::optional<std::string> journal;
     std::vector<fault_rule> faults;
     bool quiet = false;
+    std::chrono::milliseconds idle_timeout{60'000};
 };
 
 }  // namespace orvo::standin

@@ -52,11 +52,12 @@ public:
         return ordinary_delivery(refusal(code::bad_request));
     }
 
-    void ended(std::uint64_t bytes, bool begun) override {
+    void ended(std::uint64_t bytes) override {
         registration_.reset();
         record_.duration = std::chrono::steady_clock::now() - start_;
         record_.bytes = bytes;
-        if (begun && status_) {
+        // A status is told only once some of its answer went out.
+        if (bytes > 0 && status_) {
             record_.status = status_;
             record_.code = code_;
         }

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,9 +25,8 @@ struct delivery {
     std::shared_ptr<const std::string> body;
     // Before the first byte; even a hold of 0 lets other exchanges run first.
     std::optional<std::chrono::steady_clock::duration> hold;
-    // Paced: step bytes every tick; a step of 0 sends everything at once.
-    std::size_t step = 0;
-    std::chrono::steady_clock::duration tick{};
+    // Paced: this many bytes a second (session/pace.h); 0 sends everything at once.
+    std::uint64_t rate = 0;
 
     std::size_t size() const { return head.size() + (body ? body->size() : 0); }
 };

@@ -28,9 +28,9 @@ public:
     virtual void answer(const request& r, std::function<void(delivery)> reply) = 0;
     // A request that is no HTTP or passes a bound.
     virtual delivery refuse(const request& r) = 0;
-    // Once, when the exchange is over: bytes of the delivery went out, and
-    // begun tells whether it had begun (after its hold) when it ended.
-    virtual void ended(std::uint64_t bytes, bool begun) = 0;
+    // Once, when the exchange is over: bytes of the delivery went out (none
+    // when a stop or the client ended it first).
+    virtual void ended(std::uint64_t bytes) = 0;
 };
 
 // Opens the exchange for the request that a peer's connection brought.

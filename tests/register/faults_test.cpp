@@ -12,6 +12,7 @@
 
 #include "faults/fault_rules.h"
 #include "standin_fixture.h"
+#include "test_sockets.h"
 #include "text/text.h"
 
 namespace {
@@ -117,6 +118,34 @@ TEST_F(standin_faults_test, delay_and_drip_take_their_time) {
         const auto start = std::chrono::steady_clock::now();
         items();
         EXPECT_GE(std::chrono::steady_clock::now() - start, c.at_least);
+    }
+}
+
+// The bytes that came by a moment are at most those due by then, counted
+// from before the request went out, and not far fewer.
+TEST_F(standin_faults_test, drip_sends_its_rate_a_second) {
+    for (const int rate : {15, 19}) {  // both once sent at 10 a second
+        SCOPED_TRACE(rate);
+        faults({"dump/table/items=drip:" + std::to_string(rate)});
+        const net::socket_handle client = net::tcp_socket();
+        net::connect_loopback(client, port_);
+        const std::string request = form_post("/dump/table/items", kKeyField);
+        const auto start = std::chrono::steady_clock::now();
+        net::send_some(client.get(), request.data(), request.size());
+        net::set_nonblocking(client);
+        std::size_t received = 0;
+        char buffer[4096];
+        const auto stop = start + 1500ms;
+        for (auto now = start; now < stop; now = std::chrono::steady_clock::now()) {
+            pollfd p{client.get(), POLLIN, 0};
+            net::poll_sockets(&p, 1, 10);
+            const std::ptrdiff_t n = net::receive_some(client.get(), buffer, sizeof buffer);
+            if (n > 0) received += static_cast<std::size_t>(n);
+        }
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_LE(received, 1 + rate * seconds);
+        EXPECT_GE(received, 1 + rate * 1.5 * 0.9);
     }
 }
 

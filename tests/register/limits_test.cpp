@@ -6,6 +6,7 @@
 
 #include "session/session.h"
 #include "standin_fixture.h"
+#include "test_sockets.h"
 
 namespace {
 
@@ -118,12 +119,30 @@ TEST_F(standin_limits_test, a_chunked_body_past_the_bound_is_a_request_error) {
     EXPECT_EQ(body_of(answer), "-7");
 }
 
+// As curl does: the head alone, the body once "100 Continue" came; a body
+// that came with its head needs none.
 TEST_F(standin_limits_test, answered_after_continue_when_asked) {
     const std::string head =
         "POST /apicheck HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: " +
         std::to_string(kKeyField.size()) + "\r\n\r\n";
-    const std::string answer = raw_exchange(port_, head + kKeyField).bytes;
-    EXPECT_TRUE(answer.starts_with("HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\n")) << answer;
+    const net::socket_handle client = net::tcp_socket();
+    net::connect_loopback(client, port_);
+    net::send_some(client.get(), head.data(), head.size());
+    const std::string interim = "HTTP/1.1 100 Continue\r\n\r\n";
+    std::string answer;
+    char buffer[4096];
+    while (answer.size() < interim.size()) {
+        const std::ptrdiff_t n = net::receive_some(client.get(), buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        answer.append(buffer, static_cast<std::size_t>(n));
+    }
+    ASSERT_EQ(answer, interim);
+    net::send_some(client.get(), kKeyField.data(), kKeyField.size());
+    for (std::ptrdiff_t n; (n = net::receive_some(client.get(), buffer, sizeof buffer)) > 0;)
+        answer.append(buffer, static_cast<std::size_t>(n));
+    EXPECT_TRUE(answer.starts_with(interim + "HTTP/1.1 200 OK\r\n")) << answer;
+
+    EXPECT_TRUE(raw_exchange(port_, head + kKeyField).bytes.starts_with("HTTP/1.1 200 OK\r\n"));
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST(standin_process_test, help_and_version) {
     const process_end help = run_standin({"--help"});
     EXPECT_EQ(help.status, 0);
     for (const char* option : {"--listen", "--port", "--key", "--key-file", "--data", "--journal",
-                               "--fault", "--quiet", "--version"})
+                               "--fault", "--idle-timeout", "--quiet", "--version"})
         EXPECT_NE(help.out.find(option), std::string::npos) << option;
     const process_end version = run_standin({"--version"});
     EXPECT_EQ(version.status, 0);

@@ -28,7 +28,8 @@ std::vector<char*> c_strings(const std::vector<std::string>& strings) {
 }  // namespace
 
 standin_process::standin_process(const std::vector<std::string>& args,
-                                 const std::vector<std::string>& environment) {
+                                 const std::vector<std::string>& environment,
+                                 std::optional<descriptor_limit> limit) {
     int out[2], err[2];
     if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) fail("pipe2");
     posix_spawn_file_actions_t actions;
@@ -48,9 +49,15 @@ standin_process::standin_process(const std::vector<std::string>& args,
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-    std::vector<std::string> argv{ORVO_REGISTER_PROGRAM};
+    // A limit is set by a shell that then becomes the program, same process.
+    std::vector<std::string> argv;
+    if (limit)
+        argv = {"/bin/sh", "-c",
+                "ulimit -Sn " + std::to_string(limit->soft) + " && ulimit -Hn " +
+                    std::to_string(limit->hard) + " && exec \"$0\" \"$@\""};
+    argv.push_back(ORVO_REGISTER_PROGRAM);
     argv.insert(argv.end(), args.begin(), args.end());
-    const int spawned = ::posix_spawn(&pid_, ORVO_REGISTER_PROGRAM, &actions, &attributes,
+    const int spawned = ::posix_spawn(&pid_, argv[0].c_str(), &actions, &attributes,
                                       c_strings(argv).data(), c_strings(environment).data());
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);

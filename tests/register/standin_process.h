@@ -9,12 +9,20 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 namespace orvo::test {
+
+// RLIMIT_NOFILE for the program, set before it starts, both below the
+// test's own.
+struct descriptor_limit {
+    unsigned soft;
+    unsigned hard;
+};
 
 struct process_end {
     int status = -1;  // the exit status; 128 + N when signal N ended it
@@ -26,7 +34,8 @@ class standin_process {
 public:
     // Starts the program with args; ORVO_KEY is not passed on unless given in environment.
     explicit standin_process(const std::vector<std::string>& args,
-                             const std::vector<std::string>& environment = {});
+                             const std::vector<std::string>& environment = {},
+                             std::optional<descriptor_limit> limit = std::nullopt);
     ~standin_process();
     standin_process(const standin_process&) = delete;
     standin_process& operator=(const standin_process&) = delete;
@@ -41,6 +50,7 @@ public:
     bool wait_for_output(std::string_view text,
                          std::chrono::milliseconds limit = std::chrono::seconds(10));
     void send_signal(int signal) const;
+    pid_t pid() const { return pid_; }
     // While held, standard output is not read: its pipe fills as one nobody
     // reads does.
     void hold_output(bool held) { output_held_ = held; }

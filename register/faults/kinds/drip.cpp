@@ -1,7 +1,4 @@
-// drip:BYTES: the answer sent BYTES a second.
-#include <algorithm>
-#include <chrono>
-
+// drip:BYTES: the answer sent BYTES a second, its first byte at once.
 #include "faults/fault.h"
 #include "faults/rule_arguments.h"
 
@@ -13,13 +10,9 @@ constexpr std::uint64_t kMaxRate = 1u << 30;
 class drip final : public fault {
 public:
     explicit drip(std::uint64_t rate) : rate_(rate) {}
-    // A tenth of the rate every 100 ms, or single bytes further apart.
     delivery deliver(answer a) const override {
         delivery d = framed_delivery(a, framing::content_length);
-        const auto tick =
-            rate_ >= 10 ? std::chrono::milliseconds(100) : std::chrono::milliseconds(1000 / rate_);
-        d.tick = tick;
-        d.step = std::max<std::size_t>(1, rate_ * static_cast<std::uint64_t>(tick.count()) / 1000);
+        d.rate = rate_;
         return d;
     }
 

@@ -1,0 +1,15 @@
+// What the stand-in asks of its process before it serves, in the one file
+// that holds such calls of the system's.
+#pragma once
+
+namespace orvo::standin {
+
+// A client gone before its answer is an error of that write, not a signal
+// that ends the program.
+void ignore_broken_pipes();
+
+// Many idle clients each hold a descriptor: takes all the system allows, the
+// soft limit raised to the hard one.
+void raise_descriptor_limit();
+
+}  // namespace orvo::standin
