@@ -53,7 +53,7 @@ int serve(const settings& s) {
         std::fprintf(stderr, "orvo-register: %s\n", e.what());
         return kUsage;
     }
-    raise_descriptor_limit();
+    const std::size_t max_open = connections_within(raise_descriptor_limit());
 
     line_output output([](std::string_view lines) {
         std::fwrite(lines.data(), 1, lines.size(), stdout);
@@ -67,7 +67,7 @@ int serve(const settings& s) {
     exchange_records records(log, journal_file ? &*journal_file : nullptr);
     dispatch exchanges({service, faults, records});
     session_set sessions;
-    session_context context{exchanges, sessions, s.idle_timeout};
+    session_context context{exchanges, sessions, s.idle_timeout, max_open};
     net::io_context io(1);
     std::optional<server> listener;
     try {

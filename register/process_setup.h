@@ -2,6 +2,9 @@
 // that holds such calls of the system's.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 namespace orvo::standin {
 
 // A client gone before its answer is an error of that write, not a signal
@@ -9,7 +12,7 @@ namespace orvo::standin {
 void ignore_broken_pipes();
 
 // Many idle clients each hold a descriptor: takes all the system allows, the
-// soft limit raised to the hard one.
-void raise_descriptor_limit();
+// soft limit raised to the hard one. The limit then, none when there is none.
+std::optional<std::uint64_t> raise_descriptor_limit();
 
 }  // namespace orvo::standin

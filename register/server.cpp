@@ -71,6 +71,7 @@ void server::on_accept(error_code ec, net::ip::tcp::socket socket) {
     // A connection taken just before the stop is closed with the listener.
     if (ec == net::error::operation_aborted || stop_deadline_) return;
     if (!ec) {
+        if (context_.sessions.open() >= context_.max_open) context_.sessions.close_longest_idle();
         socket.set_option(net::ip::tcp::no_delay(true), ec);
         std::make_shared<session>(std::move(socket), peer_, context_)->start();
     } else if (out_of_descriptors(ec) && !context_.sessions.close_longest_idle()) {

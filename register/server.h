@@ -1,10 +1,14 @@
 // The listener: accepts connections on one address; at the descriptor limit
 // it closes the longest-idle connection so that a new client is answered.
+// The limit keeps kReservedDescriptors apart for the stand-in's own needs
+// (its listener and loop, standard streams, journal, a recorded answer's
+// file, the libraries'), so that serving never runs out of them.
 // On SIGINT or SIGTERM it stops taking new ones at once and gives those in
 // flight until its stop deadline, 2 s later, to finish.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -17,6 +21,16 @@
 #include "session/session.h"
 
 namespace orvo::standin {
+
+inline constexpr std::uint64_t kReservedDescriptors = 32;
+
+// Connections open at most under a descriptor limit.
+constexpr std::size_t connections_within(std::optional<std::uint64_t> descriptor_limit) {
+    if (!descriptor_limit) return SIZE_MAX;
+    return *descriptor_limit > kReservedDescriptors + 1
+               ? static_cast<std::size_t>(*descriptor_limit - kReservedDescriptors)
+               : 1;
+}
 
 // From the signal to the end of the program.
 inline constexpr std::chrono::seconds kStopTime{2};

@@ -261,6 +261,7 @@ void session::close() {
     // A write under way tells its bytes when it comes back.
     if (!writing_) end();
     phase_ = phase::closed;
+    context_.sessions.closing(this);
     error_code ec;
     timer_.cancel();
     watch_.cancel();

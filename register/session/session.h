@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <unordered_set>
 
@@ -28,8 +29,14 @@ class session;
 // when the last one is gone; at the descriptor limit the longest idle goes.
 class session_set {
 public:
-    void add(session* s) { live_.insert(s); }
+    void add(session* s) {
+        live_.insert(s);
+        ++open_;
+    }
+    void closing(session*) { --open_; }
     void remove(session* s);
+    // Sessions whose connection is open.
+    std::size_t open() const { return open_; }
     void stop(std::function<void()> when_empty);
     // Ends every session, answered or not: the stop's time is up.
     void close_all();
@@ -41,6 +48,7 @@ public:
 
 private:
     std::unordered_set<session*> live_;
+    std::size_t open_ = 0;
     std::function<void()> when_empty_;
 };
 
@@ -50,6 +58,8 @@ struct session_context {
     // How long a client may take to send its whole request, and to take a
     // byte of its answer once one is waiting for it.
     session_clock::duration idle_timeout;
+    // Connections open at most: past them the longest idle makes room.
+    std::size_t max_open = SIZE_MAX;
 };
 
 class session : public std::enable_shared_from_this<session> {

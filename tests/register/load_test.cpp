@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "server.h"
 #include "standin_fixture.h"
 #include "test_sockets.h"
 
@@ -183,28 +184,35 @@ TEST(standin_limit_test, raises_its_soft_descriptor_limit_to_the_hard_one) {
     EXPECT_TRUE(std::regex_search(line, std::regex(R"(Max open files\s+128\s+128\s)"))) << line;
 }
 
-// Idle connections up to the limit all stay; past it, each new client is
-// answered and the longest idle connection makes room for it.
+// Idle connections up to the limit, less the descriptors it keeps for its
+// own needs, all stay; past it, each new client is answered and the longest
+// idle connection makes room for it.
 TEST(standin_limit_test, at_the_limit_the_longest_idle_connection_makes_room) {
-    constexpr unsigned kLimit = 40;
+    constexpr std::size_t kConnections = 24;
+    constexpr auto kLimit =
+        static_cast<unsigned>(orvo::standin::kReservedDescriptors + kConnections);
+    ASSERT_EQ(orvo::standin::connections_within(kLimit), kConnections);
     standin_process p({"--port", "0", "-q"}, {}, descriptor_limit{kLimit, kLimit});
     const std::uint16_t port = p.port();
     std::vector<net::socket_handle> idle;
+    std::size_t open = 0;
     const auto fill_up = [&] {  // one accepted after the other, in order
-        while (open_descriptors(p.pid()) < kLimit) {
-            const std::size_t before = open_descriptors(p.pid());
+        const std::size_t base = open_descriptors(p.pid()) - open;
+        for (; open < kConnections; ++open) {
             idle.push_back(connected(port));
-            ASSERT_TRUE(wait_until([&] { return open_descriptors(p.pid()) == before + 1; }));
+            ASSERT_TRUE(wait_until([&] { return open_descriptors(p.pid()) == base + open + 1; }));
         }
     };
     fill_up();
-    ASSERT_GT(idle.size(), 20u);
     std::this_thread::sleep_for(50ms);
     for (const net::socket_handle& s : idle) EXPECT_FALSE(ended_by_peer(s));
 
     for (std::size_t round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        if (round > 0) fill_up();  // the answered client's descriptor is free again
+        if (round > 0) {  // the answered client's place is free again
+            --open;
+            fill_up();
+        }
         const raw_answer answer = raw_exchange(port, form_post("/apicheck", "key="));
         EXPECT_EQ(status_of(answer.bytes), 200);
         for (std::size_t i = 0; i < idle.size(); ++i)
