@@ -58,6 +58,14 @@ bool covers(std::string_view earlier, std::string_view later) {
     return true;
 }
 
+// A shift's or transaction's number as the routes take it.
+bool is_number(std::string_view segment) {
+    return !segment.empty() && segment.size() <= kMaxNumberDigits &&
+           segment.find_first_not_of("0123456789") == segment.npos;
+}
+
+// "*" alone matches every path; in a segment, a number, so that a path
+// outside the ten ("dump/table/shifts/x/sales") is not taken for one.
 bool path_matches(std::string_view pattern, std::string_view path) {
     if (pattern == "*") return true;
     while (!pattern.empty() && !path.empty()) {
@@ -65,7 +73,7 @@ bool path_matches(std::string_view pattern, std::string_view path) {
         const auto s_end = path.find('/');
         const std::string_view p = pattern.substr(0, p_end);
         const std::string_view s = path.substr(0, s_end);
-        if (p != "*" && p != s) return false;
+        if (p == "*" ? !is_number(s) : p != s) return false;
         if ((p_end == pattern.npos) != (s_end == path.npos)) return false;
         if (p_end == pattern.npos) return true;
         pattern.remove_prefix(p_end + 1);

@@ -12,6 +12,7 @@
 
 #include "faults/fault_rules.h"
 #include "standin_fixture.h"
+#include "state/api_paths.h"
 #include "test_sockets.h"
 #include "text/text.h"
 
@@ -251,6 +252,20 @@ TEST_F(standin_faults_test, silent_never_answers) {
     EXPECT_THROW(orvo::get_items(u"127.0.0.1", port_text(), kKey, stop.get_token(), watch),
                  orvo::cancelled);
     EXPECT_TRUE(sent);
+}
+
+// "*" in a path stands for a number: what only resembles one of the ten
+// paths is outside them, and no such rule decides it.
+TEST(fault_rule_test, a_star_in_a_path_matches_a_number_only) {
+    const auto rule = orvo::standin::parse_fault_rule("dump/table/shifts/*/sales=cut");
+    const std::string most(orvo::standin::kMaxNumberDigits, '9');
+    for (const std::string& path : std::vector<std::string>{"dump/table/shifts/0/sales",
+                                                            "dump/table/shifts/" + most + "/sales"})
+        EXPECT_TRUE(rule.matches(path)) << path;
+    for (const std::string& path : std::vector<std::string>{
+             "dump/table/shifts/r/sales", "dump/table/shifts//sales", "dump/table/shifts/-1/sales",
+             "dump/table/shifts/" + most + "9/sales", "dump/table/shifts/1/2/sales"})
+        EXPECT_FALSE(rule.matches(path)) << path;
 }
 
 TEST_F(standin_faults_test, the_first_matching_rule_wins) {
