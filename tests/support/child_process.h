@@ -24,7 +24,17 @@ struct child_end {
     bool killed = false;  // its time ran out: SIGKILL ended it
     std::string out;
     std::string err;
-    rusage usage{};  // ru_maxrss: its peak resident size, in KiB
+    // ru_maxrss: its peak resident size in KiB, with own_peak its own (0 when
+    // it was killed), else at least this process's peak when it started
+    rusage usage{};
+};
+
+struct child_options {
+    // Runs the program through child_launcher, which forks it, so that its
+    // ru_maxrss is its own: a program started straight from this process
+    // starts with this process's peak, which Linux carries across exec.
+    // pid() is then the launcher's, which passes catchable signals on.
+    bool own_peak = false;
 };
 
 class child_process {
@@ -35,7 +45,7 @@ public:
     // at their defaults. Its standard input is a pipe, open until
     // close_input() or finish().
     child_process(const std::string& program, const std::vector<std::string>& args,
-                  const std::vector<std::string>& environment = {});
+                  const std::vector<std::string>& environment = {}, child_options options = {});
     // A child not finished is killed and waited for.
     ~child_process();
     child_process(const child_process&) = delete;
@@ -81,6 +91,7 @@ private:
     unique_fd in_;
     unique_fd out_;
     unique_fd err_;
+    unique_fd peak_;  // the launcher's report, with own_peak
     std::thread reader_;
     mutable std::mutex mutex_;
     std::condition_variable changed_;

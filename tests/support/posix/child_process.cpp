@@ -14,6 +14,9 @@
 namespace orvo::test {
 namespace {
 
+// The descriptor on which child_launcher reports the peak.
+constexpr int kPeakReport = 3;
+
 [[noreturn]] void fail(const char* what) {
     throw std::system_error(errno, std::generic_category(), what);
 }
@@ -43,11 +46,13 @@ struct spawn_setup {
     posix_spawn_file_actions_t actions;
     posix_spawnattr_t attributes;
 
-    spawn_setup(const pipe_ends& in, const pipe_ends& out, const pipe_ends& err) {
+    spawn_setup(const pipe_ends& in, const pipe_ends& out, const pipe_ends& err,
+                const pipe_ends* peak) {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in.read.get(), STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out.write.get(), STDOUT_FILENO);
         posix_spawn_file_actions_adddup2(&actions, err.write.get(), STDERR_FILENO);
+        if (peak) posix_spawn_file_actions_adddup2(&actions, peak->write.get(), kPeakReport);
         posix_spawnattr_init(&attributes);
         sigset_t none, defaults;
         sigemptyset(&none);
@@ -71,30 +76,52 @@ int shell_status(int status) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// What the launcher wrote once its child ended; 0 when it wrote nothing.
+long reported_peak(const unique_fd& report) {
+    std::string text;
+    char buffer[64];
+    for (;;) {
+        const ssize_t n = ::read(report.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    return text.empty() ? 0 : std::stol(text);
+}
+
 }  // namespace
 
 child_process::child_process(const std::string& program, const std::vector<std::string>& args,
-                             const std::vector<std::string>& environment) {
+                             const std::vector<std::string>& environment, child_options options) {
     // A child that ends without reading its input must not end this process.
     ::signal(SIGPIPE, SIG_IGN);
+    // The launcher could tell only once it runs.
+    if (options.own_peak && ::access(program.c_str(), X_OK) != 0) fail(program.c_str());
     pipe_ends in = make_pipe();
     pipe_ends out = make_pipe();
     pipe_ends err = make_pipe();
+    pipe_ends peak;
     std::vector<std::string> argv{program};
+    if (options.own_peak) {
+        peak = make_pipe();
+        argv = {ORVO_CHILD_LAUNCHER, std::to_string(kPeakReport), program};
+    }
     argv.insert(argv.end(), args.begin(), args.end());
     {
-        const spawn_setup setup(in, out, err);
-        const int spawned = ::posix_spawn(&pid_, program.c_str(), &setup.actions, &setup.attributes,
-                                          c_strings(argv).data(), c_strings(environment).data());
+        const spawn_setup setup(in, out, err, options.own_peak ? &peak : nullptr);
+        const int spawned =
+            ::posix_spawn(&pid_, argv.front().c_str(), &setup.actions, &setup.attributes,
+                          c_strings(argv).data(), c_strings(environment).data());
         if (spawned != 0) {
             pid_ = -1;
             errno = spawned;
-            fail(("posix_spawn " + program).c_str());
+            fail(("posix_spawn " + argv.front()).c_str());
         }
     }
     in_ = std::move(in.write);
     out_ = std::move(out.read);
     err_ = std::move(err.read);
+    peak_ = std::move(peak.read);
     reader_ = std::thread([this] { read_outputs(); });
 }
 
@@ -220,6 +247,7 @@ child_end child_process::finish(std::chrono::milliseconds limit) {
     }
     pid_ = -1;
     reader_.join();
+    if (peak_) end.usage.ru_maxrss = reported_peak(peak_);
     end.status = shell_status(status);
     end.out = std::move(out_text_);
     end.err = std::move(err_text_);
