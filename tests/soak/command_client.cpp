@@ -105,7 +105,8 @@ private:
         std::vector<std::string> args{"--host", target_.host, "--port", target_.port};
         if (stop.max_time) args.insert(args.end(), {"--max-time", *stop.max_time});
         args.insert(args.end(), command.begin(), command.end());
-        orvo::test::child_process orvo(program_, args, {"ORVO_KEY=" + key});
+        // Through the launcher: the run's peak is then its own, not the soak's.
+        orvo::test::child_process orvo(program_, args, {"ORVO_KEY=" + key}, {true});
         if (stop.interrupt_after && !orvo.wait_for_end(*stop.interrupt_after))
             orvo.send_signal(SIGINT);
         orvo::test::child_end result = orvo.finish(kRunLimit);
