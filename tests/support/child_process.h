@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "unique_fd.h"
+#include <orvo/common/unique_fd.h>
 
 namespace orvo::test {
 
@@ -29,12 +29,22 @@ struct child_end {
     rusage usage{};
 };
 
+// Where the child's standard output or standard error goes.
+enum class child_output {
+    pipe,
+    terminal,     // a terminal in raw mode (no LF to CR LF): the bytes read are the bytes written
+    closed_pipe,  // a pipe whose reading end is closed at once, as by `head` when done
+    full_disk,    // /dev/full: every write fails with ENOSPC
+};
+
 struct child_options {
     // Runs the program through child_launcher, which forks it, so that its
     // ru_maxrss is its own: a program started straight from this process
     // starts with this process's peak, which Linux carries across exec.
     // pid() is then the launcher's, which passes catchable signals on.
     bool own_peak = false;
+    child_output out = child_output::pipe;
+    child_output err = child_output::pipe;
 };
 
 class child_process {
@@ -87,9 +97,11 @@ private:
                   std::chrono::milliseconds limit);
     void read_outputs();
 
+    using unique_fd = common::unique_fd;
+
     pid_t pid_ = -1;
     unique_fd in_;
-    unique_fd out_;
+    unique_fd out_;  // none when nothing of it can be read
     unique_fd err_;
     unique_fd peak_;  // the launcher's report, with own_peak
     std::thread reader_;

@@ -6,13 +6,18 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
 namespace orvo::test {
 namespace {
+
+using common::unique_fd;
 
 // The descriptor on which child_launcher reports the peak.
 constexpr int kPeakReport = 3;
@@ -32,6 +37,40 @@ pipe_ends make_pipe() {
     // one's pipes open past its end.
     if (::pipe2(fds, O_CLOEXEC) != 0) fail("pipe2");
     return {unique_fd(fds[0]), unique_fd(fds[1])};
+}
+
+// A terminal: the controller to read, the terminal to give.
+pipe_ends make_terminal() {
+    unique_fd controller(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!controller || ::grantpt(controller.get()) != 0 || ::unlockpt(controller.get()) != 0)
+        fail("posix_openpt");
+    unique_fd terminal(::open(::ptsname(controller.get()), O_RDWR | O_NOCTTY | O_CLOEXEC));
+    if (!terminal) fail("open pts");
+    termios mode{};
+    ::tcgetattr(terminal.get(), &mode);
+    ::cfmakeraw(&mode);
+    ::tcsetattr(terminal.get(), TCSANOW, &mode);
+    return {std::move(controller), std::move(terminal)};
+}
+
+// The two ends for one of the child's outputs: the one to read (or none) and
+// the one to give.
+pipe_ends make_output(child_output kind) {
+    switch (kind) {
+    case child_output::pipe: return make_pipe();
+    case child_output::terminal: return make_terminal();
+    case child_output::closed_pipe: {
+        pipe_ends p = make_pipe();
+        p.read.reset();
+        return p;
+    }
+    case child_output::full_disk: {
+        unique_fd full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+        if (!full) fail("open /dev/full");
+        return {unique_fd(), std::move(full)};
+    }
+    }
+    throw std::logic_error("unknown output");
 }
 
 std::vector<char*> c_strings(const std::vector<std::string>& strings) {
@@ -98,8 +137,8 @@ child_process::child_process(const std::string& program, const std::vector<std::
     // The launcher could tell only once it runs.
     if (options.own_peak && ::access(program.c_str(), X_OK) != 0) fail(program.c_str());
     pipe_ends in = make_pipe();
-    pipe_ends out = make_pipe();
-    pipe_ends err = make_pipe();
+    pipe_ends out = make_output(options.out);
+    pipe_ends err = make_output(options.err);
     pipe_ends peak;
     std::vector<std::string> argv{program};
     if (options.own_peak) {
@@ -121,6 +160,8 @@ child_process::child_process(const std::string& program, const std::vector<std::
     in_ = std::move(in.write);
     out_ = std::move(out.read);
     err_ = std::move(err.read);
+    out_open_ = bool(out_);
+    err_open_ = bool(err_);
     peak_ = std::move(peak.read);
     reader_ = std::thread([this] { read_outputs(); });
 }
