@@ -16,6 +16,7 @@
 #include <orvo/orvo.h>
 
 #include "closed_port.h"
+#include "fake_register.h"
 #include "recording/recorder.h"
 #include "scratch_folder.h"
 #include "standin_fixture.h"
@@ -215,6 +216,33 @@ TEST_F(standin_recording_test, the_key_goes_on_as_given) {
     EXPECT_EQ(ask(recorder_port_, "/dump/transaction/2", own_key).body, "-1");
     EXPECT_TRUE(recorder_->wait_for_output("POST /dump/transaction/2 200 "));
     EXPECT_TRUE(recorder_->wait_for_output(", key forwarded [forwarded, saved]\n"));
+}
+
+// The register gets the bytes the console would send with the caller's
+// fields, in their order; a field the console cannot send is refused here.
+TEST(standin_recording_wire_test, the_register_gets_the_consoles_exact_request) {
+    fake_register kkm;
+    kkm.answer(http_answer("HTTP/1.1 200 OK", "[]", "application/json"));
+    const std::string kkm_port = std::to_string(kkm.port());
+    const orvo::text address =
+        orvo::base_url(u"127.0.0.1", orvo::text(kkm_port.begin(), kkm_port.end())) +
+        u"dump/table/items";
+    orvo::post_request(address, {u"b=Ключ x+&", u"key=k3y", u"a="});
+    const scratch_folder data;
+    standin_process p(
+        {"--port", "0", "-q", "--record-from", url_of(kkm.port()), "--data", data.path().string()});
+    const std::string through =
+        raw_exchange(p.port(), form_post("/dump/table/items?x=1",
+                                         "b=%D0%9A%D0%BB%D1%8E%D1%87+x%2B%26&key=k3y&a="))
+            .bytes;
+    EXPECT_EQ(status_of(through), 200);
+    ASSERT_TRUE(kkm.wait_for_requests(2, 10s));
+    EXPECT_EQ(kkm.requests()[1], kkm.requests()[0]);
+
+    const std::string not_utf8 =
+        raw_exchange(p.port(), form_post("/dump/table/items", "key=%FF")).bytes;
+    EXPECT_EQ(body_of(not_utf8), "-7");
+    EXPECT_FALSE(kkm.wait_for_requests(3, 300ms));
 }
 
 TEST(standin_recording_failure_test, an_unreachable_register_gets_a_502_naming_the_failure) {
