@@ -11,6 +11,8 @@
 #include <orvo/common/usage_error.h>
 #include <CLI/CLI.hpp>
 
+#include "recording/register_url.h"
+
 namespace orvo::standin {
 namespace {
 
@@ -28,6 +30,8 @@ constexpr const char* kFooter =
     "From this machine: GET /_requests lists what was received, POST /_reset puts it all\n"
     "back to the start, GET /_faults shows the rules and POST /_faults replaces them (one\n"
     "field rule per rule).\n"
+    "With --record-from URL, each request but a sale goes on to that register, and each\n"
+    "2xx answer is kept as DIR/PATH.answer for a later --data DIR.\n"
     "Exit status: 0 after SIGINT or SIGTERM, 2 when it cannot listen, 64 usage error.";
 
 std::uint16_t port_number(const std::string& text) {
@@ -59,6 +63,7 @@ std::optional<settings> parse_command_line(int argc, const char* const* argv) {
     std::string port;
     std::optional<std::string> key;
     std::optional<std::string> key_file;
+    std::optional<std::string> record_from;
     std::vector<std::string> rules;
     std::string idle;
 
@@ -76,7 +81,12 @@ std::optional<settings> parse_command_line(int argc, const char* const* argv) {
                    "Take the key from the first line of FILE (at most 64 KiB)")
         ->type_name("FILE")
         ->excludes(key_option);
-    app.add_option("--data", s.data_dir, "Serve the recorded answers in DIR")->type_name("DIR");
+    CLI::Option* data_option =
+        app.add_option("--data", s.data_dir, "Serve the recorded answers in DIR")->type_name("DIR");
+    app.add_option("--record-from", record_from,
+                   "Forward to the register at URL (but a sale) and record into --data DIR")
+        ->type_name("URL")
+        ->needs(data_option);
     app.add_option("--journal", s.journal, "Append one JSON line per exchange to FILE")
         ->type_name("FILE");
     app.add_option("--fault", rules, "Answer as RULE says (repeatable)")
@@ -111,6 +121,7 @@ std::optional<settings> parse_command_line(int argc, const char* const* argv) {
     else if (const char* env = std::getenv("ORVO_KEY"))
         s.key = env;
     for (const std::string& rule : rules) s.faults.push_back(parse_fault_rule(rule));
+    if (record_from) s.record_from = register_url(*record_from);
     return s;
 }
 

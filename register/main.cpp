@@ -12,6 +12,7 @@
 #include "command_line.h"
 #include "dispatch/dispatch.h"
 #include "process_setup.h"
+#include "recording/recorder.h"
 #include "records/exchange_log.h"
 #include "records/exchange_records.h"
 #include "records/journal.h"
@@ -60,6 +61,12 @@ int serve(const settings& s) {
         std::fflush(stdout);
     });
     exchange_log log(output, s.quiet);
+    // While recording, the register answers and DIR takes its answers.
+    std::optional<recorded_answers> recording_into;
+    if (s.record_from) {
+        recording_into.emplace(std::move(*data));
+        data.reset();
+    }
     api_service service(s.key, std::move(data));
     for (const std::string& warning : shadowed_rules(s.faults))
         std::fprintf(stderr, "orvo-register: warning: %s\n", warning.c_str());
@@ -69,6 +76,11 @@ int serve(const settings& s) {
     session_set sessions;
     session_context context{exchanges, sessions, s.idle_timeout, max_open};
     net::io_context io(1);
+    // After io: the forwards' threads and timers end before it goes.
+    std::optional<recorder> recording;
+    if (s.record_from)
+        exchanges.record_through(
+            recording.emplace(io.get_executor(), *s.record_from, std::move(*recording_into)));
     std::optional<server> listener;
     try {
         listener.emplace(io, at, context);

@@ -18,6 +18,7 @@ struct settings {
     std::uint16_t port = 8080;
     std::string key;  // empty, as the console's key field starts
     std::optional<std::string> data_dir;
+    std::optional<std::string> record_from;  // the register's "http://HOST:PORT/"
     std::optional<std::string> journal;
     std::vector<fault_rule> faults;
     bool quiet = false;

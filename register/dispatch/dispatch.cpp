@@ -7,6 +7,7 @@
 #include <orvo/errors.h>
 
 #include "dispatch/control_paths.h"
+#include "recording/register_call.h"
 #include "session/wire_answer.h"
 #include "state/api_paths.h"
 #include "state/refusal_codes.h"
@@ -28,7 +29,7 @@ public:
 
     void answer(const request& r, std::function<void(delivery)> reply) override {
         begin();
-        standin::answer a;
+        std::optional<standin::answer> a;
         try {
             a = make_answer(r);
         } catch (const orvo::error&) {  // a form that does not decode
@@ -36,11 +37,8 @@ public:
         } catch (const std::exception&) {
             a = status_page(500);
         }
-        status_ = a.status;
-        code_ = a.code;
-        delivery d = fault_ ? fault_->deliver(std::move(a)) : ordinary_delivery(std::move(a));
-        if (d.end != delivery::ending::close) status_.reset();  // no status line goes out
-        reply(std::move(d));
+        if (!a) return forward(std::move(reply));
+        send(std::move(*a), reply);
     }
 
     delivery refuse(const request& r) override {
@@ -76,7 +74,9 @@ private:
         return parts_.service.accepts_key(*key) ? key_check::matched : key_check::wrong;
     }
 
-    standin::answer make_answer(const request& r) {
+    // Nothing when the register is to answer: forward_path_ and
+    // forward_fields_ then hold what goes to it.
+    std::optional<standin::answer> make_answer(const request& r) {
         record_.method = r.method;
         record_.target = r.target;
         control_ = is_control_request(record_.target, peer_);
@@ -94,13 +94,62 @@ private:
             record_.fault = rule->text();
         }
         if (fault_)
-            if (std::optional<standin::answer> instead = fault_->instead()) return *instead;
+            if (std::optional<standin::answer> instead = fault_->instead()) {
+                note("not forwarded");
+                return *instead;
+            }
+        if (parts_.recording && found && record_.method == "POST" &&
+            found->what != orvo::operation::sale) {
+            forward_fields_ = console_fields(record_.fields);
+            if (!forward_fields_) {
+                note("not forwarded: a field is not UTF-8");
+                return refusal(code::bad_request);
+            }
+            forward_path_ = found->path;
+            if (record_.key != key_check::missing) record_.key = key_check::forwarded;
+            return std::nullopt;
+        }
+        // A sale would be registered and printed: the stand-in answers it itself.
+        note(found && found->what == orvo::operation::sale ? "not forwarded: a sale"
+                                                           : "not forwarded");
 
         api_result result = parts_.service.respond({record_.method, found, record_.fields});
         registration_ = std::move(result.registration);
         record_.receipt = std::move(result.receipt);
         if (fault_) fault_->change(result.reply);
         return std::move(result.reply);
+    }
+
+    // The register's answer comes on the io thread; the callback holds the
+    // session, and so this exchange, until then.
+    void forward(std::function<void(delivery)> reply) {
+        parts_.recording->forward(std::move(forward_path_), std::move(*forward_fields_),
+                                  [this, reply = std::move(reply)](forward_outcome out) {
+                                      pass_on(std::move(out), reply);
+                                  });
+    }
+
+    void pass_on(forward_outcome out, const std::function<void(delivery)>& reply) {
+        record_.recording = std::move(out.note);
+        try {
+            if (fault_) fault_->change(out.reply);
+        } catch (const std::exception&) {
+            out.reply = status_page(500);
+        }
+        send(std::move(out.reply), reply);
+    }
+
+    void send(standin::answer a, const std::function<void(delivery)>& reply) {
+        status_ = a.status;
+        code_ = a.code;
+        delivery d = fault_ ? fault_->deliver(std::move(a)) : ordinary_delivery(std::move(a));
+        if (d.end != delivery::ending::close) status_.reset();  // no status line goes out
+        reply(std::move(d));
+    }
+
+    // How a request fared while recording, for its line.
+    void note(std::string text) {
+        if (parts_.recording) record_.recording = std::move(text);
     }
 
     stand_in& parts_;
@@ -112,6 +161,8 @@ private:
     std::optional<unsigned> status_;  // of the delivery's status line
     std::optional<std::string> code_;
     bool control_ = false;
+    std::string forward_path_;
+    std::optional<std::vector<std::u16string>> forward_fields_;
 };
 
 }  // namespace

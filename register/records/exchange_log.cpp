@@ -70,6 +70,7 @@ void exchange_log::exchange(const exchange_record& record) {
     if (record.code) text += ", code " + shown(*record.code);
     text += std::string(", key ") + key_text(record.key);
     if (!record.fault.empty()) text += " [fault " + shown(record.fault) + "]";
+    if (record.recording) text += " [" + shown(*record.recording) + "]";
     text += '\n';
     if (record.receipt) text += receipt_lines(*record.receipt);
     out_.write(std::move(text));

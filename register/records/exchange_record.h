@@ -11,12 +11,14 @@
 
 namespace orvo::standin {
 
-enum class key_check { missing, matched, wrong };
+// forwarded: while recording, it went on to the register, which checks it.
+enum class key_check { missing, matched, wrong, forwarded };
 
 inline const char* key_text(key_check key) {
     switch (key) {
     case key_check::matched: return "matched";
     case key_check::wrong: return "wrong";
+    case key_check::forwarded: return "forwarded";
     case key_check::missing: break;
     }
     return "missing";
@@ -35,6 +37,7 @@ struct exchange_record {
     std::optional<std::string> code;     // a refusal's code, when one went out
     key_check key = key_check::missing;  // never the key itself
     std::optional<std::string> receipt;
+    std::optional<std::string> recording;  // with --record-from: how it fared
 };
 
 }  // namespace orvo::standin

@@ -31,8 +31,9 @@ std::string journal_object(const exchange_record& r) {
            ",\"bytes\":" + std::to_string(r.bytes) +
            ",\"fault\":" + (r.fault.empty() ? "null" : json_string(r.fault)) +
            ",\"code\":" + (r.code ? json_string(*r.code) : "null") + ",\"key\":\"" +
-           key_text(r.key) + "\",\"duration\":" + seconds_text(r.duration) + "}";
-    return out;
+           key_text(r.key) + "\",\"duration\":" + seconds_text(r.duration);
+    if (r.recording) out += ",\"recording\":" + json_string(*r.recording);
+    return out + "}";
 }
 
 journal::journal(const std::string& path)

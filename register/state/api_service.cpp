@@ -70,9 +70,11 @@ api_result api_service::sale(const api_request& request) {
 answer api_service::table(const route& found) {
     if (data_) {
         try {
-            if (auto recorded = data_->find(found.path)) return json_answer(std::move(*recorded));
+            if (auto recorded = data_->find(found.path)) return std::move(*recorded);
         } catch (const refused_path&) {
             return status_page(403);
+        } catch (const bad_answer_file& e) {
+            return {500, "text/plain; charset=utf-8", std::string(e.what()) + "\n", {}, {}};
         }
     }
     switch (found.what) {

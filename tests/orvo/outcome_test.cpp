@@ -95,7 +95,8 @@ TEST(outcome_test, a_stop_after_connecting_before_the_first_byte_sent_nothing) {
         EXPECT_TRUE(connected);
         EXPECT_FALSE(failure.request_went_out());
     }
-    EXPECT_TRUE(fake.requests().empty());
+    // The connection may be noted as it closes, with no byte of the request.
+    for (const std::string& request : fake.requests()) EXPECT_EQ(request, "");
 }
 
 // A stop once the whole request went out, before any answer.

@@ -1,5 +1,5 @@
 // Recorded answers from --data: byte for byte after the key check, never
-// from outside the folder.
+// from outside the folder; an answer file with its status and Content-Type.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,6 +38,16 @@ protected:
         fs::create_symlink("items", data / "dump/table/catalog");
         fs::create_symlink("/etc", data / "dump/transaction/1");  // a link to a folder outside
         ::mkfifo((data / "dump/transaction/2").c_str(), 0600);
+        // Answer files, as a recording keeps them or written by hand.
+        write(data / "dump/transaction/3.answer",
+              "Status: 404 Not Found\r\nContent-Type: text/html\r\n\r\n<p>gone</p>");
+        write(data / "dump/table/shifts/5/cheques", "bare");
+        write(data / "dump/table/shifts/5/cheques.answer",
+              "Status: 200\nContent-Type: application/json; charset=windows-1251\n\n[\xca]");
+        fs::create_directories(data / "dump/table/shifts/6");
+        write(data / "dump/table/shifts/6/cheques.answer", "Status: 201\n\n[]");
+        write(data / "dump/transaction/4.answer", "Server: x\n\n{}");
+        fs::create_symlink(root_ / "secret", data / "dump/transaction/5.answer");
         standin_ = std::make_unique<standin_process>(std::vector<std::string>{
             "--port", "0", "--key", kKeyArg, "--quiet", "--data", data.string()});
         port_ = standin_->port();
@@ -75,6 +85,35 @@ TEST_F(standin_data_test, serves_the_recorded_bytes) {
         EXPECT_EQ(body_of(answer), c.body);
         EXPECT_NE(answer.find("Content-Length: " + std::to_string(c.body.size()) + "\r\n"),
                   std::string::npos);
+    }
+}
+
+TEST_F(standin_data_test, serves_answer_files_with_their_status_and_type) {
+    const struct {
+        const char* path;
+        int status;
+        const char* content_type;  // none: no Content-Type line
+        const char* body;
+    } cases[] = {
+        {"/dump/transaction/3", 404, "text/html", "<p>gone</p>"},
+        {"/dump/table/shifts/5/cheques", 200, "application/json; charset=windows-1251", "[\xca]"},
+        {"/dump/table/shifts/6/cheques", 201, nullptr, "[]"},
+        {"/dump/transaction/4", 500, "text/plain; charset=utf-8",
+         "'dump/transaction/4.answer', line 1: 'Server' is neither Status nor Content-Type\n"},
+        {"/dump/transaction/5", 403, "text/html", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string answer = ask(c.path);
+        EXPECT_EQ(status_of(answer), c.status);
+        const std::string type_line =
+            c.content_type ? std::string("\r\nContent-Type: ") + c.content_type + "\r\n" : "";
+        EXPECT_EQ(answer.find("Content-Type") != std::string::npos, c.content_type != nullptr);
+        EXPECT_NE(answer.find(type_line), std::string::npos) << answer;
+        if (c.body) {
+            EXPECT_EQ(body_of(answer), c.body);
+        }
+        EXPECT_EQ(answer.find("outside"), std::string::npos);
     }
 }
 

@@ -22,6 +22,8 @@ public:
     }
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
+    void reset() { unique_fd().swap(*this); }
+    void swap(unique_fd& other) noexcept { std::swap(fd_, other.fd_); }
 
 private:
     int fd_ = -1;
