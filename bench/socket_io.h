@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orvo::bench {
 
@@ -11,6 +12,7 @@ class socket_fd {
 public:
     explicit socket_fd(int fd) : fd_(fd) {}
     ~socket_fd();
+    socket_fd(socket_fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     socket_fd(const socket_fd&) = delete;
     socket_fd& operator=(const socket_fd&) = delete;
     int get() const { return fd_; }

@@ -66,11 +66,28 @@ FIGURES = [
      "register/idle/bare", 5e3, "at most"),
     ("register: memory with 1,000 idle (peer: none idle)", "register/memory/ours",
      "register/memory/bare", 64, "under"),
+    ("register: start to first line vs bare listener", "register/start/ours", "register/start/bare",
+     1.5, "ratio"),
+    ("register: start to first line", "register/start/ours", None, 20e3, "at most"),
+    ("register: start vs bare listener linked as ours (C++ library, ICU)", "register/start/ours",
+     "register/start/linked", None, "ratio"),
+    ("register: new client with 1,000 slow (peer: none)", "register/slow/ours",
+     "register/slow/bare", 5e3, "at most"),
+    ("register: 1,000 idle closed by --idle-timeout 1 (peer: the timeout)", "register/timeout/ours",
+     "register/timeout/bare", 1.5, "ratio"),
+    ("register: new client, 1,000 idle, descriptor limit 256 (peer: no limit, none idle)",
+     "register/limit/ours", "register/limit/bare", 5e3, "at most"),
+    ("register: memory, 10 clients not reading 64 MiB (peer: one answer)",
+     "register/unread_memory/ours", "register/unread_memory/bare", 1.5, "ratio"),
+    ("register: new client with 10 not reading 64 MiB (peer: none)", "register/unread/ours",
+     "register/unread/bare", 5e3, "at most"),
+    ("register: SIGTERM to the end, 10 answers of 64 MiB unread", "register/stop/ours", None,
+     2e6, "at most"),
 ]
 
 # Figures whose values are not times.
 UNITS = {"window/memory/": "B/char", "cli/memory_": "MiB", "register/rps": "req/s",
-         "register/memory/": "MB"}
+         "register/memory/": "MB", "register/unread_memory/": "MB"}
 
 
 def exchange_values(path):

@@ -42,6 +42,8 @@ std::uint16_t port_number(const std::string& text) {
     return static_cast<std::uint16_t>(value);
 }
 
+constexpr std::chrono::milliseconds kMaxIdleTimeout{86'400'000};
+
 // Digits with at most one ".", to the millisecond, above 0 and at most a day.
 std::chrono::milliseconds idle_timeout(const std::string& text) {
     double seconds = 0;

@@ -11,8 +11,6 @@
 
 namespace orvo::standin {
 
-inline constexpr std::chrono::milliseconds kMaxIdleTimeout{86'400'000};
-
 struct settings {
     std::string listen = "127.0.0.1";
     std::uint16_t port = 8080;

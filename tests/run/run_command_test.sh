@@ -73,7 +73,7 @@ if wait_for 60 gone "$run_pid"; then
   else
     fail "check-state: $(cat "$out/check-state"); sale: $(cat "$out/sale"); sales: $(cat "$out/sales")"
   fi
-  if grep -q '^  | run test$' "$out/stdout"; then pass "the receipt shows in the command's output"; else fail "no receipt: $(cat "$out/stdout")"; fi
+  if grep -qx '  | run test' "$out/stdout"; then pass "the receipt shows in the command's output"; else fail "no receipt: $(cat "$out/stdout")"; fi
   if [ "$status" -eq 7 ]; then pass "the command ends with the console's status"; else fail "status $status; $(cat "$out/stderr")"; fi
   if port_closed "$port"; then pass "the stand-in is stopped with the console"; else fail "port $port still answers"; fi
 else
