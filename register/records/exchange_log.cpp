@@ -56,7 +56,9 @@ std::string receipt_lines(std::string_view print) {
     }
 }
 
-void exchange_log::listening(const std::string& url) { out_.write("Listening on " + url + "\n"); }
+void exchange_log::listening(const std::string& url) {
+    out_.write_first("Listening on " + url + "\n");
+}
 
 void exchange_log::exchange(const exchange_record& record) {
     ++exchanges_;

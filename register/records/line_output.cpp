@@ -22,7 +22,6 @@ line_output::line_output(std::function<void(std::string_view)> write, std::size_
     : state_(std::make_shared<shared>()) {
     state_->write = std::move(write);
     state_->limit = limit;
-    writer_ = std::thread(run, state_);
 }
 
 line_output::~line_output() {
@@ -34,10 +33,23 @@ line_output::~line_output() {
         blocked = state_->writing;
     }
     state_->changed.notify_all();
+    if (!writer_.joinable()) return;
     if (blocked)
         writer_.detach();
     else
         writer_.join();
+}
+
+void line_output::write_first(std::string lines) {
+    std::unique_lock lock(state_->mutex);
+    if (!writer_.joinable()) {
+        lock.unlock();
+        state_->write(lines);
+        return;
+    }
+    queue(std::move(lines));
+    lock.unlock();
+    state_->changed.notify_all();
 }
 
 void line_output::write(std::string lines) {
@@ -62,6 +74,7 @@ void line_output::write_last(std::string lines) {
 }
 
 void line_output::queue(std::string lines) {
+    if (!writer_.joinable()) writer_ = std::thread(run, state_);
     if (state_->dropped > 0) {
         std::string note = "Dropped " + std::to_string(state_->dropped) +
                            (state_->dropped == 1 ? " line" : " lines") +

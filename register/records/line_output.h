@@ -33,6 +33,10 @@ public:
     line_output(const line_output&) = delete;
     line_output& operator=(const line_output&) = delete;
 
+    // The first line, written at once on the caller's thread: nothing can
+    // wait on it yet, and a script waiting for it gets it without a hand-over
+    // to the writer's thread. Queued as write_last when lines went before.
+    void write_first(std::string lines);
     // One or more lines, each ending with "\n".
     void write(std::string lines);
     // Queued whatever the bound, after the count of lines dropped, if any.
@@ -47,7 +51,7 @@ private:
     void queue(std::string lines);  // with its lock held
 
     std::shared_ptr<shared> state_;
-    std::thread writer_;
+    std::thread writer_;  // started with the first line queued
 };
 
 }  // namespace orvo::standin
