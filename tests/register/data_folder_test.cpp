@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/data_folder.h"
 #include "scratch_folder.h"
 #include "state/answer_file.h"
-#include "state/data_folder.h"
 
 namespace {
 
