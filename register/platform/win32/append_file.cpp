@@ -1,5 +1,6 @@
 // Windows: a handle opened for FILE_APPEND_DATA alone writes at the end,
-// whoever else writes there; others may read the journal meanwhile.
+// whoever else writes there; others may read, rename or remove the journal
+// meanwhile, as on POSIX.
 #include "platform/append_file.h"
 
 #include <windows.h>
@@ -18,8 +19,9 @@ struct append_file::opened {
 
 append_file::append_file(const std::string& path)
     : file_(std::make_unique<opened>(opened{common::unique_handle(
-          ::CreateFileW(wide_of(path).c_str(), FILE_APPEND_DATA, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))})) {
+          ::CreateFileW(wide_of(path).c_str(), FILE_APPEND_DATA,
+                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr))})) {
     if (!file_->handle) throw file_failure(system_message(::GetLastError()));
 }
 
