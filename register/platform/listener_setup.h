@@ -10,8 +10,8 @@
 
 namespace orvo::standin {
 
-// Before bind: a new run takes the port at once after the last one, and no
-// other socket takes it while this one listens.
+// Before bind: a new run takes the port at once after the last one, and a
+// port another socket listens on is refused.
 void claim_address(boost::asio::ip::tcp::acceptor& acceptor);
 
 // SIGINT and SIGTERM everywhere; on Windows also SIGBREAK, which Ctrl-Break

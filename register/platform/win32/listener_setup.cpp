@@ -1,9 +1,6 @@
-// Windows: SO_REUSEADDR there would let another socket take a port in use,
-// so the listener claims its address alone; a stop comes as the C runtime's
-// signals from the console's Ctrl-C and Ctrl-Break.
+// Windows: a stop comes as the C runtime's signals from the console's Ctrl-C
+// and Ctrl-Break.
 #include "platform/listener_setup.h"
-
-#include <winsock2.h>
 
 #include <csignal>
 
@@ -14,12 +11,11 @@ namespace orvo::standin {
 
 namespace net = boost::asio;
 
-void claim_address(net::ip::tcp::acceptor& acceptor) {
-    using exclusive_address =
-        net::detail::socket_option::boolean<SOL_SOCKET, static_cast<int>(SO_EXCLUSIVEADDRUSE)>;
-    boost::system::error_code ec;
-    acceptor.set_option(exclusive_address(true), ec);
-}
+// Neither option: SO_REUSEADDR there lets a second listener take a port in
+// use, and SO_EXCLUSIVEADDRUSE keeps a new run off the port while the last
+// run's connections linger. Without them a port in use is refused, and a
+// new run takes the port at once.
+void claim_address(net::ip::tcp::acceptor&) {}
 
 void add_stop_signals(net::signal_set& signals) {
     signals.add(SIGINT);
