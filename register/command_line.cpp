@@ -33,7 +33,8 @@ constexpr const char* kFooter =
     "field rule per rule).\n"
     "With --record-from URL, each request but a sale goes on to that register, and each\n"
     "2xx answer is kept as DIR/PATH.answer for a later --data DIR.\n"
-    "Exit status: 0 after SIGINT or SIGTERM, 2 when it cannot listen, 64 usage error.";
+    "Exit status: 0 after SIGINT or SIGTERM (on Windows Ctrl-C or Ctrl-Break), 2 when it\n"
+    "cannot listen, 64 usage error.";
 
 std::uint16_t port_number(const std::string& text) {
     const bool digits = !text.empty() && text.size() <= 5 &&
