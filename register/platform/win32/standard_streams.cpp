@@ -1,10 +1,12 @@
 // Windows: the C runtime's streams would turn LF into CR LF and hand a
-// console bytes in its code page; the handles are written directly instead.
+// console bytes in its code page; the handles are written directly instead,
+// a console's as UTF-16 (lines that are no UTF-8 go as they are).
 #include "platform/standard_streams.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include <orvo/common/utf8.h>
