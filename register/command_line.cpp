@@ -8,6 +8,7 @@
 
 #include <orvo/common/empty_values.h>
 #include <orvo/common/input_file.h>
+#include <orvo/common/system.h>
 #include <orvo/common/usage_error.h>
 #include <CLI/CLI.hpp>
 
@@ -32,7 +33,8 @@ constexpr const char* kFooter =
     "field rule per rule).\n"
     "With --record-from URL, each request but a sale goes on to that register, and each\n"
     "2xx answer is kept as DIR/PATH.answer for a later --data DIR.\n"
-    "Exit status: 0 after SIGINT or SIGTERM, 2 when it cannot listen, 64 usage error.";
+    "Exit status: 0 after SIGINT or SIGTERM (on Windows Ctrl-C or Ctrl-Break), 2 when it\n"
+    "cannot listen, 64 usage error.";
 
 std::uint16_t port_number(const std::string& text) {
     const bool digits = !text.empty() && text.size() <= 5 &&
@@ -120,8 +122,8 @@ std::optional<settings> parse_command_line(int argc, const char* const* argv) {
         s.key = *key;
     else if (key_file)
         s.key = common::read_first_line(*key_file, "--key-file", common::kKeyLineLimit);
-    else if (const char* env = std::getenv("ORVO_KEY"))
-        s.key = env;
+    else if (std::optional<std::string> env = common::environment_value("ORVO_KEY"))
+        s.key = std::move(*env);
     for (const std::string& rule : rules) s.faults.push_back(parse_fault_rule(rule));
     if (record_from) s.record_from = register_url(*record_from);
     return s;

@@ -1,9 +1,8 @@
 #include "server.h"
 
-#include <cerrno>
-#include <csignal>
-
 #include <boost/asio/ip/v6_only.hpp>
+
+#include "platform/listener_setup.h"
 
 namespace orvo::standin {
 namespace {
@@ -25,23 +24,18 @@ void check(error_code ec, const net::ip::tcp::endpoint& at) {
     const std::string hint =
         ec == net::error::address_in_use ? " (--port 0 takes a free port)" : "";
     throw listen_error("cannot listen on " + address_text(at.address()) + ":" +
-                       std::to_string(at.port()) + ": " + ec.message() + hint);
-}
-
-bool out_of_descriptors(error_code ec) {
-    return ec == net::error::no_descriptors || ec == net::error::no_buffer_space ||
-           ec == net::error::no_memory ||
-           (ec.category() == boost::system::system_category() && ec.value() == ENFILE);
+                       std::to_string(at.port()) + ": " + reason_of(ec) + hint);
 }
 
 }  // namespace
 
 server::server(net::io_context& io, const net::ip::tcp::endpoint& at, session_context& context)
-    : context_(context), acceptor_(io), signals_(io, SIGINT, SIGTERM), retry_(io), deadline_(io) {
+    : context_(context), acceptor_(io), signals_(io), retry_(io), deadline_(io) {
+    add_stop_signals(signals_);
     error_code ec;
     acceptor_.open(at.protocol(), ec);
     check(ec, at);
-    acceptor_.set_option(net::socket_base::reuse_address(true), ec);
+    claim_address(acceptor_);
     if (at.address().is_v6()) acceptor_.set_option(net::ip::v6_only(true), ec);
     acceptor_.bind(at, ec);
     check(ec, at);

@@ -3,8 +3,9 @@
 // The limit keeps kReservedDescriptors apart for the stand-in's own needs
 // (its listener and loop, standard streams, journal, a recorded answer's
 // file, the libraries'), so that serving never runs out of them.
-// On SIGINT or SIGTERM it stops taking new ones at once and gives those in
-// flight until its stop deadline, 2 s later, to finish.
+// On SIGINT or SIGTERM (on Windows Ctrl-C or Ctrl-Break) it stops taking
+// new ones at once and gives those in flight until its stop deadline, 2 s
+// later, to finish.
 #pragma once
 
 #include <chrono>

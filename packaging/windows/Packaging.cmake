@@ -1,6 +1,6 @@
 # The Windows edition, made by one cross build: a portable zip and a per-user
-# 64-bit installer (NSIS) holding the console, the command orvo and every
-# library they need beside them (Qt's, its platform and style plugins, the
+# 64-bit installer (NSIS) holding the console, the command orvo, the
+# stand-in orvo-register and every library they need beside them (Qt's, its platform and style plugins, the
 # compiler's runtime that Qt's libraries were built with). Our own programs
 # carry their runtime inside (-static): only Qt's libraries need it.
 
@@ -23,6 +23,9 @@ if(ORVO_BUILD_WINDOW)
 endif()
 if(ORVO_BUILD_CLI)
   install(TARGETS orvo_cli RUNTIME DESTINATION .)
+endif()
+if(ORVO_BUILD_REGISTER)
+  install(TARGETS orvo-register RUNTIME DESTINATION .)
 endif()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION . RENAME copyright.txt)
 

@@ -1,10 +1,10 @@
 #include "dispatch/control_paths.h"
 
-#include <cstdio>
 #include <string>
 
 #include <orvo/common/usage_error.h>
 
+#include "platform/standard_streams.h"
 #include "state/api_paths.h"
 
 namespace orvo::standin {
@@ -44,7 +44,7 @@ answer replace_faults(rule_list& rules, const std::vector<orvo::detail::form_fie
         return text_answer(400, std::string(e.what()) + "\n");
     }
     for (const std::string& warning : shadowed_rules(replaced))
-        std::fprintf(stderr, "orvo-register: warning: %s\n", warning.c_str());
+        write_error("orvo-register: warning: " + warning + "\n");
     rules.replace(std::move(replaced));
     return text_answer(200, rules.text());
 }

@@ -1,13 +1,8 @@
 #include "records/journal.h"
 
-#include <fcntl.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include <orvo/common/usage_error.h>
 
+#include "platform/standard_streams.h"
 #include "state/clock_text.h"
 #include "state/json_text.h"
 
@@ -36,26 +31,28 @@ std::string journal_object(const exchange_record& r) {
     return out + "}";
 }
 
-journal::journal(const std::string& path)
-    : file_(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600)) {
-    if (!file_) throw usage_error("--journal: cannot open '" + path + "': " + std::strerror(errno));
+namespace {
+
+append_file opened(const std::string& path) {
+    try {
+        return append_file(path);
+    } catch (const file_failure& e) {
+        throw usage_error("--journal: cannot open '" + path + "': " + e.what());
+    }
 }
 
+}  // namespace
+
+journal::journal(const std::string& path) : file_(opened(path)) {}
+
 void journal::write(const exchange_record& record) {
-    // One write per line: O_APPEND keeps lines whole even beside other writers.
-    const std::string line = journal_object(record) + "\n";
-    std::string_view rest = line;
-    while (!rest.empty()) {
-        const ssize_t n = ::write(file_.get(), rest.data(), rest.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {  // a full disk costs the journal, never the exchange
-            if (!failed_)
-                std::fprintf(stderr, "orvo-register: cannot write the journal: %s\n",
-                             std::strerror(errno));
-            failed_ = true;
-            return;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(n));
+    // One write per line keeps lines whole even beside other writers.
+    try {
+        file_.append(journal_object(record) + "\n");
+    } catch (const file_failure& e) {  // a full disk costs the journal, never the exchange
+        if (!failed_)
+            write_error("orvo-register: cannot write the journal: " + std::string(e.what()) + "\n");
+        failed_ = true;
     }
 }
 

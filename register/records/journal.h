@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include <orvo/common/unique_fd.h>
+#include "platform/append_file.h"
 #include "records/exchange_record.h"
 
 namespace orvo::standin {
@@ -16,7 +16,7 @@ public:
     void write(const exchange_record& record);
 
 private:
-    common::unique_fd file_;
+    append_file file_;
     bool failed_ = false;  // told once on standard error
 };
 

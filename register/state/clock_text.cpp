@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <ctime>
 
+#include "platform/calendar.h"
+
 namespace orvo::standin {
 
 std::string local_time(std::chrono::system_clock::time_point when, const char* format) {
     const std::time_t t = std::chrono::system_clock::to_time_t(when);
-    std::tm local{};
-    localtime_r(&t, &local);
+    const std::tm local = local_calendar(t);
     char text[64];
     const std::size_t n = std::strftime(text, sizeof text, format, &local);
     return std::string(text, n);
@@ -17,8 +18,7 @@ std::string local_time(std::chrono::system_clock::time_point when, const char* f
 std::string utc_time(std::chrono::system_clock::time_point when) {
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch());
     const std::time_t t = static_cast<std::time_t>(ms.count() / 1000);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
+    const std::tm utc = utc_calendar(t);
     char text[40];
     const std::size_t n = std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
     std::snprintf(text + n, sizeof text - n, ".%03dZ", static_cast<int>(ms.count() % 1000));

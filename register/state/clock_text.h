@@ -1,5 +1,5 @@
-// Times as text, local and UTC: the one place that asks the system's
-// calendar (localtime_r and gmtime_r are POSIX's).
+// Times as text, local and UTC, from the system's calendar
+// (platform/calendar.h).
 #pragma once
 
 #include <chrono>

@@ -1,16 +1,16 @@
 // Answers recorded from a real register, in DIR (--data): for a path, the
 // answer file DIR/<path>.answer that a recording saved (state/answer_file.h),
 // else a file DIR/<path> written by hand, served as a 200 UTF-8 JSON answer.
-// A path never leads out of DIR (state/data_folder.h).
+// A path never leads out of DIR (platform/data_folder.h).
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/data_folder.h"
 #include "state/answer.h"
 #include "state/answer_file.h"
-#include "state/data_folder.h"
 
 namespace orvo::standin {
 

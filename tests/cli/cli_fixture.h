@@ -16,14 +16,9 @@
 #include "fake_register.h"
 #include "program_run.h"
 #include "request_parts.h"
+#include "wine.h"
 
 namespace orvo::test {
-
-#ifdef _WIN32
-constexpr bool kOnWindows = true;
-#else
-constexpr bool kOnWindows = false;
-#endif
 
 // A test name from any text: letters and digits kept, the rest "_".
 inline std::string test_name(std::string text) {

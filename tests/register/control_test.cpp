@@ -1,9 +1,6 @@
 // The control paths as a test suite uses them: what was received read back,
 // the reset, the rules read and replaced; and that only this machine
 // reaches them.
-#include <signal.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -19,6 +16,7 @@
 
 #include "dispatch/control_paths.h"
 #include "records/request_list.h"
+#include "scratch_folder.h"
 #include "standin_fixture.h"
 
 namespace {
@@ -182,7 +180,7 @@ TEST(standin_control_rules_test, a_shadowed_rule_is_taken_with_a_warning) {
     EXPECT_EQ(body_of(get(p.port(), "/_faults")),
               "dump/table/shifts/*/sales=cut\ndump/table/shifts/5/sales=close\n"
               "dump/table/shifts/5/cheques=close\n");
-    p.send_signal(SIGTERM);
+    p.stop();
     EXPECT_EQ(p.finish().err,
               "orvo-register: warning: fault rule 'apicheck=refuse:-2' never applies: the earlier "
               "'*=refuse:-1' takes every request it would\n"
@@ -343,19 +341,18 @@ ask ::1 "http://[::1]:$v6/_faults"
 TEST(control_peer_test, a_peer_that_is_not_loopback_gets_minus_eight) {
     if (std::system("unshare -rn true >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "no network namespace of our own here (unshare -rn)";
-    const auto script = std::filesystem::temp_directory_path() /
-                        ("orvo-register-peers-" + std::to_string(::getpid()) + ".sh");
+    const scratch_folder scratch;
+    const auto script = scratch / "peers.sh";
     std::ofstream(script) << kForeignPeers;
     std::string out;
     FILE* pipe =
-        ::popen(("timeout 60 unshare -rn sh " + script.string() + " " ORVO_REGISTER_PROGRAM " 2>&1")
-                    .c_str(),
-                "r");
+        popen(("timeout 60 unshare -rn sh " + script.string() + " " ORVO_REGISTER_PROGRAM " 2>&1")
+                  .c_str(),
+              "r");
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         out.append(buffer, n);
-    ::pclose(pipe);
-    std::filesystem::remove(script);
+    pclose(pipe);
     EXPECT_EQ(out,
               "198.51.100.7 _faults 400 -8\n"
               "198.51.100.7 _requests 400 -8\n"

@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/data_folder.h"
 #include "scratch_folder.h"
+#include "special_files.h"
 #include "state/answer_file.h"
-#include "state/data_folder.h"
 
 namespace {
 
@@ -62,13 +63,12 @@ TEST_F(data_folder_test, never_writes_out_of_the_folder_nor_through_a_link) {
         const char* path;
         const char* reason;  // part of the message
     } cases[] = {
-        {"a link to a folder outside",
-         [&] { fs::create_directory_symlink(outside(), data() / "dump"); },
+        {"a link to a folder outside", [&] { make_link(outside(), data() / "dump"); },
          "dump/table/items.answer", "'dump' is a link"},
         {"a link to a folder inside",
          [&] {
              fs::create_directory(data() / "real");
-             fs::create_directory_symlink("real", data() / "dump");
+             make_link("real", data() / "dump");
          },
          "dump/items.answer", "'dump' is a link"},
         {"dot dot", [] {}, "../outside/items.answer", "no path beneath"},
@@ -83,7 +83,7 @@ TEST_F(data_folder_test, never_writes_out_of_the_folder_nor_through_a_link) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        fs::remove_all(data());
+        remove_tree(data());
         fs::create_directory(data());
         c.arrange();
         const data_folder folder(data().string());
@@ -103,12 +103,42 @@ TEST_F(data_folder_test, never_writes_out_of_the_folder_nor_through_a_link) {
 TEST_F(data_folder_test, replaces_a_link_in_the_files_place_without_following_it) {
     fs::create_directory(data() / "dump");
     write_file(outside() / "secret", "outside");
-    fs::create_symlink(outside() / "secret", data() / "dump/items.answer");
+    make_link(outside() / "secret", data() / "dump/items.answer");
     const data_folder folder(data().string());
     folder.write("dump/items.answer", "recorded");
-    EXPECT_FALSE(fs::is_symlink(data() / "dump/items.answer"));
+    EXPECT_FALSE(is_link(data() / "dump/items.answer"));
     EXPECT_EQ(file_bytes(data() / "dump/items.answer"), "recorded");
     EXPECT_EQ(file_bytes(outside() / "secret"), "outside");
+}
+
+// A separator, a drive or a stream that only Windows reads as one, inside a
+// name: never a way out, not even past the link that saving refuses (POSIX
+// takes them as characters of a name).
+TEST_F(data_folder_test, a_name_windows_reads_as_a_path_leads_nowhere_out) {
+    write_file(outside() / "secret", "outside");
+    make_link(outside(), data() / "dump");
+    const std::string paths[] = {
+        "dump\\items.answer",
+        "..\\outside\\secret",
+        "dump\\..\\..\\outside\\secret",
+        (outside() / "secret").string(),
+        "dump/" + (outside() / "secret").string(),
+        "dump/x:stream",
+    };
+    for (const std::string& path : paths) {
+        SCOPED_TRACE(path);
+        const data_folder folder(data().string());
+        try {
+            EXPECT_EQ(folder.read(path), std::nullopt);
+        } catch (const refused_path&) {
+        }
+        try {
+            folder.write(path, "recorded");
+        } catch (const refused_path&) {
+        }
+        EXPECT_EQ(names_in(outside()), std::vector<std::string>{"secret"});
+        EXPECT_EQ(file_bytes(outside() / "secret"), "outside");
+    }
 }
 
 TEST(answer_file_test, keeps_status_content_type_and_body_exactly) {

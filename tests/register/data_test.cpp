@@ -1,8 +1,5 @@
 // Recorded answers from --data: byte for byte after the key check, never
 // from outside the folder; an answer file with its status and Content-Type.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "scratch_folder.h"
+#include "special_files.h"
 #include "standin_fixture.h"
 
 namespace {
@@ -24,8 +23,8 @@ const std::string kRecorded(kRecordedBytes, sizeof kRecordedBytes - 1);
 class standin_data_test : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        std::string pattern = (fs::temp_directory_path() / "orvo-register-XXXXXX").string();
-        root_ = ::mkdtemp(pattern.data());
+        scratch_ = std::make_unique<scratch_folder>();
+        root_ = scratch_->path();
         const fs::path data = root_ / "data";
         fs::create_directories(data / "dump/table/shifts/5");
         fs::create_directories(data / "dump/transaction");
@@ -33,11 +32,12 @@ protected:
         write(data / "dump/table/items", kRecorded);
         write(data / "dump/table/shifts/5/sales", "[]");
         write(root_ / "secret", "outside");
-        fs::create_symlink(root_ / "secret", data / "dump/table/taxes");
-        fs::create_symlink("../../../secret", data / "dump/table/cashiers");
-        fs::create_symlink("items", data / "dump/table/catalog");
-        fs::create_symlink("/etc", data / "dump/transaction/1");  // a link to a folder outside
-        ::mkfifo((data / "dump/transaction/2").c_str(), 0600);
+        make_link(root_ / "secret", data / "dump/table/taxes");
+        make_link("../../../secret", data / "dump/table/cashiers");
+        make_link("items", data / "dump/table/catalog");
+        fs::create_directory(root_ / "elsewhere");
+        make_link(root_ / "elsewhere", data / "dump/transaction/1");  // a folder outside
+        if (!fifo_unavailable()) make_fifo(data / "dump/transaction/2");
         // Answer files, as a recording keeps them or written by hand.
         write(data / "dump/transaction/3.answer",
               "Status: 404 Not Found\r\nContent-Type: text/html\r\n\r\n<p>gone</p>");
@@ -47,14 +47,14 @@ protected:
         fs::create_directories(data / "dump/table/shifts/6");
         write(data / "dump/table/shifts/6/cheques.answer", "Status: 201\n\n[]");
         write(data / "dump/transaction/4.answer", "Server: x\n\n{}");
-        fs::create_symlink(root_ / "secret", data / "dump/transaction/5.answer");
+        make_link(root_ / "secret", data / "dump/transaction/5.answer");
         standin_ = std::make_unique<standin_process>(std::vector<std::string>{
             "--port", "0", "--key", kKeyArg, "--quiet", "--data", data.string()});
         port_ = standin_->port();
     }
     static void TearDownTestSuite() {
         standin_.reset();
-        fs::remove_all(root_);
+        scratch_.reset();
     }
     static void write(const fs::path& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
@@ -63,6 +63,7 @@ protected:
         return raw_exchange(port_, form_post(path, body)).bytes;
     }
 
+    static inline std::unique_ptr<scratch_folder> scratch_;
     static inline fs::path root_;
     static inline std::unique_ptr<standin_process> standin_;
     static inline std::uint16_t port_ = 0;
@@ -140,7 +141,6 @@ TEST_F(standin_data_test, never_serves_from_outside_the_folder) {
         {"absolute link", "/dump/table/taxes", 403, "403 Forbidden"},
         {"relative link upwards", "/dump/table/cashiers", 403, "403 Forbidden"},
         {"link to a folder outside", "/dump/transaction/1", 403, "403 Forbidden"},
-        {"no regular file", "/dump/transaction/2", 403, "403 Forbidden"},
         {"dot dot in the path", "/dump/table/../../../secret", 400, "-8"},
         {"escaped dot dot", "/dump/transaction/..%2F..%2Fsecret", 400, "-8"},
         {"absolute path", "//etc/passwd", 400, "-8"},
@@ -152,6 +152,13 @@ TEST_F(standin_data_test, never_serves_from_outside_the_folder) {
         EXPECT_NE(body_of(answer).find(c.body), std::string::npos) << answer;
         EXPECT_EQ(answer.find("outside"), std::string::npos);
     }
+}
+
+TEST_F(standin_data_test, a_named_pipe_is_no_regular_file) {
+    if (const char* why = fifo_unavailable()) GTEST_SKIP() << why;
+    const std::string answer = ask("/dump/transaction/2");
+    EXPECT_EQ(status_of(answer), 403);
+    EXPECT_NE(body_of(answer).find("403 Forbidden"), std::string::npos) << answer;
 }
 
 }  // namespace

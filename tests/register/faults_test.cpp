@@ -229,6 +229,8 @@ TEST(size_fault_test, builds_an_answer_once_for_every_client) {
 }
 
 TEST_F(standin_faults_test, reset_is_a_reset_to_the_client) {
+    // A client on Linux sees the reset of the stand-in under Wine.
+    if (under_wine()) GTEST_SKIP() << "Wine's sockets read a reset as an orderly close";
     faults({"dump/table/items=reset"});
     try {
         items();

@@ -1,21 +1,19 @@
 // The stand-in under load and faults of its own: clients that take too long
 // to ask or to take the answer, the descriptor limit, and a stop with
 // answers under way, each at its edge.
-#include <signal.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "scratch_folder.h"
 #include "server.h"
 #include "standin_fixture.h"
 #include "test_sockets.h"
@@ -30,9 +28,8 @@ using steady = std::chrono::steady_clock;
 const std::string kItems = form_post("/dump/table/items", "key=");
 
 std::string scratch_file(const std::string& name) {
-    return (fs::temp_directory_path() /
-            ("orvo-register-load-" + std::to_string(::getpid()) + "-" + name))
-        .string();
+    static const scratch_folder folder;
+    return (folder / name).string();
 }
 
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
@@ -44,7 +41,7 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
     return true;
 }
 
-std::size_t open_descriptors(pid_t pid) {
+std::size_t open_descriptors(long pid) {
     const auto folder = fs::path("/proc") / std::to_string(pid) / "fd";
     return static_cast<std::size_t>(
         std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
@@ -66,8 +63,8 @@ bool ended_by_peer(const net::socket_handle& s) {
     pollfd p{s.get(), POLLIN, 0};
     if (net::poll_sockets(&p, 1, 0) == 0) return false;
     char byte;
-    const std::ptrdiff_t n = ::recv(s.get(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-    return n == 0 || (n < 0 && errno == ECONNRESET);
+    const std::ptrdiff_t n = net::peek_some(s.get(), &byte, 1);
+    return n == 0 || (n < 0 && net::connection_reset(net::last_error()));
 }
 
 // Everything that comes until the stand-in ends the connection.
@@ -175,6 +172,7 @@ TEST(standin_idle_test, takes_seconds_to_the_millisecond_up_to_a_day) {
 // --- The descriptor limit ---------------------------------------------------
 
 TEST(standin_limit_test, raises_its_soft_descriptor_limit_to_the_hard_one) {
+    if (const char* why = descriptor_limits_unavailable()) GTEST_SKIP() << why;
     standin_process p({"--port", "0", "-q"}, {}, descriptor_limit{64, 128});
     p.port();
     std::ifstream limits("/proc/" + std::to_string(p.pid()) + "/limits");
@@ -192,6 +190,7 @@ TEST(standin_limit_test, at_the_limit_the_longest_idle_connection_makes_room) {
     constexpr auto kLimit =
         static_cast<unsigned>(orvo::standin::kReservedDescriptors + kConnections);
     ASSERT_EQ(orvo::standin::connections_within(kLimit), kConnections);
+    if (const char* why = descriptor_limits_unavailable()) GTEST_SKIP() << why;
     standin_process p({"--port", "0", "-q"}, {}, descriptor_limit{kLimit, kLimit});
     const std::uint16_t port = p.port();
     std::vector<net::socket_handle> idle;
@@ -230,13 +229,15 @@ TEST(standin_stop_test, takes_no_new_connection_once_stopped) {
     send_text(dripping, form_post("/apicheck", "key="));
     char first;
     ASSERT_EQ(net::receive_some(dripping.get(), &first, 1), 1);
-    p.send_signal(SIGTERM);
+    p.stop();
     EXPECT_TRUE(wait_until(
         [&] {
-            net::socket_handle s = net::tcp_socket();
-            const sockaddr_in to{AF_INET, htons(port), {htonl(INADDR_LOOPBACK)}, {}};
-            return ::connect(s.get(), reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0 &&
-                   errno == ECONNREFUSED;
+            try {
+                connected(port);
+                return false;
+            } catch (const std::system_error& e) {
+                return net::connection_refused(e.code().value());
+            }
         },
         1s));
     const std::string rest = read_to_end(dripping);
@@ -257,7 +258,7 @@ TEST(standin_stop_test, journals_what_it_cut_short_with_the_bytes_that_went_out)
     send_text(never_reads, kItems);
     send_text(held, form_post("/apicheck", "key="));
     std::this_thread::sleep_for(200ms);  // both under way
-    p.send_signal(SIGTERM);
+    p.stop();
     const process_end end = p.finish(5s);  // killed after 5 s: status 137
     EXPECT_EQ(end.status, 0);
     const std::size_t received = read_to_end(never_reads).size();
@@ -291,12 +292,11 @@ TEST(standin_stop_test, takes_no_request_whose_connection_the_stop_ended) {
         fs::remove(journal);
         standin_process p({"--port", "0", "-q", "--journal", journal});
         const net::socket_handle client = connected(p.port());
-        ASSERT_TRUE(wait_until([&] { return open_descriptors(p.pid()) > 0; }));
         std::this_thread::sleep_for(20ms);  // accepted and reading
-        p.send_signal(SIGSTOP);
+        p.pause();
         send_text(client, form_post("/api/", "sale=5&cash=5&key="));
-        p.send_signal(SIGTERM);
-        p.send_signal(SIGCONT);
+        p.stop();
+        p.resume();
         const std::string answer = read_to_end(client);
         EXPECT_EQ(p.finish().status, 0);
         const std::vector<journal_entry> entries = journal_of(journal);

@@ -1,12 +1,7 @@
 // The program as a script meets it: its first line, its exit statuses, the
 // key's sources, the lines per exchange, the journal, a stop, and curl.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <signal.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -17,6 +12,7 @@
 #include <orvo/common/input_file.h>
 #include <orvo/orvo.h>
 
+#include "scratch_folder.h"
 #include "standin_fixture.h"
 #include "test_sockets.h"
 
@@ -29,9 +25,8 @@ using namespace std::chrono_literals;
 const orvo::text kWrongKey = u"Неверный web-api ключ, настроить новый ключ на ККМ";
 
 std::string scratch_file(const std::string& name) {
-    return (fs::temp_directory_path() /
-            ("orvo-register-" + std::to_string(::getpid()) + "-" + name))
-        .string();
+    static const scratch_folder folder;
+    return (folder / name).string();
 }
 
 TEST(standin_process_test, first_line_names_the_address) {
@@ -39,14 +34,7 @@ TEST(standin_process_test, first_line_names_the_address) {
     EXPECT_TRUE(std::regex_match(v4.first_line(),
                                  std::regex(R"(Listening on http://127\.0\.0\.1:[1-9][0-9]*/)")))
         << v4.first_line();
-    const int probe = ::socket(AF_INET6, SOCK_STREAM, 0);
-    sockaddr_in6 loopback{};
-    loopback.sin6_family = AF_INET6;
-    loopback.sin6_addr = in6addr_loopback;
-    const bool has_v6 =
-        probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&loopback), sizeof loopback) == 0;
-    ::close(probe);
-    if (!has_v6) GTEST_SKIP() << "no IPv6 loopback here";
+    if (!net::has_ipv6_loopback()) GTEST_SKIP() << "no IPv6 loopback here";
     for (const char* address : {"::1", "[::1]"}) {
         SCOPED_TRACE(address);
         standin_process v6({"--listen", address, "--port", "0"});
@@ -60,18 +48,22 @@ TEST(standin_process_test, first_line_names_the_address) {
     }
 }
 
-TEST(standin_process_test, ends_with_zero_on_a_signal) {
-    for (const int signal : {SIGTERM, SIGINT}) {
-        SCOPED_TRACE(signal);
-        standin_process p({"--port", "0"});
-        orvo::check_state(u"127.0.0.1", p.port_text(), u"");
-        p.send_signal(signal);
-        const process_end end = p.finish();
-        EXPECT_EQ(end.status, 0);
-        EXPECT_TRUE(end.out.ends_with("\nStopped after 1 exchange\n")) << end.out;
-        EXPECT_EQ(end.err, "");
-    }
+// Each way a user stops it: SIGTERM and SIGINT, or Ctrl-C and Ctrl-Break.
+class standin_stopped_test : public ::testing::TestWithParam<stop_way> {};
+
+TEST_P(standin_stopped_test, ends_with_zero) {
+    if (GetParam().lost_under_wine && under_wine()) GTEST_SKIP() << GetParam().lost_under_wine;
+    standin_process p({"--port", "0"});
+    orvo::check_state(u"127.0.0.1", p.port_text(), u"");
+    p.stop(GetParam());
+    const process_end end = p.finish();
+    EXPECT_EQ(end.status, 0);
+    EXPECT_TRUE(end.out.ends_with("\nStopped after 1 exchange\n")) << end.out;
+    EXPECT_EQ(end.err, "");
 }
+
+INSTANTIATE_TEST_SUITE_P(ways, standin_stopped_test, ::testing::ValuesIn(stop_ways()),
+                         [](const auto& way) { return test_name(way.param.name); });
 
 // An answer under way when the signal comes still goes out whole.
 TEST(standin_process_test, finishes_an_exchange_in_flight) {
@@ -83,7 +75,7 @@ TEST(standin_process_test, finishes_an_exchange_in_flight) {
               static_cast<std::ptrdiff_t>(request.size()));
     std::string answer(1, '\0');
     ASSERT_EQ(net::receive_some(client.get(), answer.data(), 1), 1);  // under way
-    p.send_signal(SIGTERM);
+    p.stop();
     char buffer[4096];
     for (std::ptrdiff_t n; (n = net::receive_some(client.get(), buffer, sizeof buffer)) > 0;)
         answer.append(buffer, static_cast<std::size_t>(n));
@@ -98,7 +90,7 @@ TEST(standin_process_test, a_stuck_exchange_does_not_hold_the_stop) {
     net::connect_loopback(client, p.port());
     const std::string request = form_post("/apicheck", "key=");
     net::send_some(client.get(), request.data(), request.size());
-    p.send_signal(SIGTERM);
+    p.stop();
     const process_end end = p.finish(5s);  // killed after 5 s: status 137
     client.reset();
     EXPECT_EQ(end.status, 0);
@@ -237,7 +229,7 @@ TEST(standin_process_test, writes_a_line_per_exchange_and_the_receipt) {
     orvo::sale(u"127.0.0.1", p.port_text(), u"100", u"100", u"secret-key",
                u"Строка 1\r\nСтрока\x1b[2J 2", 32);
     orvo::check_state(u"127.0.0.1", p.port_text(), u"wrong");
-    p.send_signal(SIGTERM);
+    p.stop();
     const process_end end = p.finish();
     const std::string start = R"(\d\d:\d\d:\d\d\.\d{3} 127\.0\.0\.1:\d+ )";
     const std::string took = R"( \d+ bytes in \d+\.\d{3} s, )";
@@ -267,7 +259,7 @@ TEST(standin_process_test, answers_on_while_nobody_reads_its_output) {
         raw_exchange(p.port(), form_post("/apicheck", "key="));
         ++later;
     } while (!p.wait_for_output(" lines: standard output was not read\n", 10ms) && later < 1000);
-    p.send_signal(SIGTERM);
+    p.stop();
     const process_end end = p.finish();
     EXPECT_EQ(end.status, 0);
 
@@ -291,7 +283,7 @@ TEST(standin_process_test, answers_on_while_nobody_reads_its_output) {
 TEST(standin_process_test, quiet_writes_only_the_first_and_last_lines) {
     standin_process p({"--port", "0", "-q"});
     orvo::sale(u"127.0.0.1", p.port_text(), u"1", u"1", u"", u"text", 32);
-    p.send_signal(SIGTERM);
+    p.stop();
     const process_end end = p.finish();
     EXPECT_TRUE(
         std::regex_match(end.out, std::regex(R"(Listening on \S+\nStopped after 1 exchange\n)")))
@@ -306,12 +298,14 @@ TEST(standin_process_test, journals_every_exchange_with_the_key_masked) {
     orvo::sale(u"127.0.0.1", p.port_text(), u"100", u"150", u"secret-key", u"Чек\r\n\"1\"", 32);
     orvo::get_items(u"127.0.0.1", p.port_text(), u"wrong secret");
     raw_exchange(p.port(), "nonsense\r\n\r\n");
-    p.send_signal(SIGTERM);
+    p.stop();
     EXPECT_EQ(p.finish().status, 0);
 
-    std::ifstream in(journal);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    {
+        std::ifstream in(journal);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+    }
     fs::remove(journal);
     ASSERT_EQ(lines.size(), 3u);
     const std::string time =
@@ -342,15 +336,18 @@ TEST(standin_process_test, journals_every_exchange_with_the_key_masked) {
 
 std::string run_curl(const std::string& args) {
     std::string out;
-    FILE* pipe = ::popen(("curl -sS --max-time 10 " + args).c_str(), "r");
+    FILE* pipe = popen(("curl -sS --max-time 10 " + args).c_str(), "r");
     char buffer[4096];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
         out.append(buffer, n);
-    ::pclose(pipe);
+    pclose(pipe);
     return out;
 }
 
 TEST(standin_process_test, answers_curl) {
+    // Linux's tests need curl; Windows 10 brings a curl.exe, Wine none.
+    if (kOnWindows && std::system("curl --version >NUL 2>&1") != 0)
+        GTEST_SKIP() << "no curl on the PATH";
     standin_process p({"--port", "0", "-q", "--key", "demo"});
     const std::string base = "http://127.0.0.1:" + std::to_string(p.port()) + "/";
     EXPECT_NE(run_curl("-d key=demo " + base + "apicheck").find("ККМ готова к работе"),

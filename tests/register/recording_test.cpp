@@ -19,6 +19,7 @@
 #include "fake_register.h"
 #include "recording/recorder.h"
 #include "scratch_folder.h"
+#include "special_files.h"
 #include "standin_fixture.h"
 #include "test_sockets.h"
 #include "text/ascii.h"
@@ -265,7 +266,7 @@ TEST(standin_recording_failure_test, a_save_that_would_leave_the_folder_is_not_m
     const scratch_folder root;
     fs::create_directory(root / "data");
     fs::create_directory(root / "outside");
-    fs::create_directory_symlink(root / "outside", root / "data/dump");
+    make_link(root / "outside", root / "data/dump");
     standin_process origin({"--port", "0", "-q"});
     standin_process p({"--port", "0", "--record-from", url_of(origin.port()), "--data",
                        (root / "data").string()});

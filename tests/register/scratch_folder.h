@@ -2,23 +2,37 @@
 // with everything in it when the test is done.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "special_files.h"
 
 namespace orvo::test {
 
 class scratch_folder {
 public:
+    // A new name, as mkdtemp makes, on every platform.
     scratch_folder() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orvo-register-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
+        std::random_device random;
+        do {
+            path_ = std::filesystem::temp_directory_path() /
+                    ("orvo-register-" + std::to_string(random()));
+        } while (!std::filesystem::create_directory(path_));
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::replace);
     }
-    ~scratch_folder() { std::filesystem::remove_all(path_); }
+    ~scratch_folder() {
+        try {
+            remove_tree(path_);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "cannot remove " << path_ << ": " << e.what();
+        }
+    }
     scratch_folder(const scratch_folder&) = delete;
     scratch_folder& operator=(const scratch_folder&) = delete;
 

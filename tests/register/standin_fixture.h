@@ -11,6 +11,7 @@
 
 #include "raw_http.h"
 #include "standin_process.h"
+#include "wine.h"
 
 namespace orvo::test {
 

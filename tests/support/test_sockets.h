@@ -53,6 +53,10 @@ socket_handle tcp_socket();
 std::uint16_t bind_loopback(const socket_handle& s, std::uint16_t port);
 void listen_on(const socket_handle& s, int backlog);
 void connect_loopback(const socket_handle& s, std::uint16_t port);
+// A new socket connected to address ("127.0.0.1", "::1") at port.
+socket_handle connect_to(const char* address, std::uint16_t port);
+// True when a socket binds to ::1 here.
+bool has_ipv6_loopback();
 void set_nonblocking(const socket_handle& s);
 
 // An invalid socket when none was waiting.
@@ -60,15 +64,21 @@ socket_handle accept_one(const socket_handle& listener);
 // Bytes sent or received; -1 on failure, with last_error() telling why.
 std::ptrdiff_t send_some(native_socket s, const char* data, std::size_t size);
 std::ptrdiff_t receive_some(native_socket s, char* data, std::size_t size);
+// What receive_some would take, left where it is; after a poll found the
+// socket readable, as Windows has no call that never blocks.
+std::ptrdiff_t peek_some(native_socket s, char* data, std::size_t size);
 void shutdown_sending(native_socket s);
 // The next close resets the connection (RST) instead of closing it.
 void reset_on_close(native_socket s);
 
 // poll(2) on every platform; timeout -1 waits without end.
 int poll_sockets(pollfd* fds, std::size_t count, int timeout_ms);
+// The last failure's code; a std::system_error from these calls holds the same.
 int last_error();
 bool would_block(int error);
 bool interrupted(int error);
+bool connection_reset(int error);
+bool connection_refused(int error);
 
 // A socket that turns readable once signalled: wakes a poll from another thread.
 class wake_signal {

@@ -1,5 +1,6 @@
-// Whether the tests run under Wine, which the Windows build is tested on and
-// which differs from Windows in a few corners; the tests name each one.
+// Whether the tests run on Windows, and under Wine, which the Windows build
+// is tested on and which differs from Windows in a few corners; the tests
+// name each one.
 #pragma once
 
 #ifdef _WIN32
@@ -7,6 +8,12 @@
 #endif
 
 namespace orvo::test {
+
+#ifdef _WIN32
+constexpr bool kOnWindows = true;
+#else
+constexpr bool kOnWindows = false;
+#endif
 
 inline bool under_wine() {
 #ifdef _WIN32

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <system_error>
 
 namespace orvo::test::net {
@@ -54,6 +55,38 @@ void connect_loopback(const socket_handle& s, std::uint16_t port) {
         fail("connect");
 }
 
+socket_handle connect_to(const char* address, std::uint16_t port) {
+    sockaddr_storage storage{};
+    socklen_t size = 0;
+    const bool v6 = std::strchr(address, ':') != nullptr;
+    if (v6) {
+        auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
+        a->sin6_family = AF_INET6;
+        a->sin6_port = htons(port);
+        size = sizeof *a;
+        if (::inet_pton(AF_INET6, address, &a->sin6_addr) != 1) fail("inet_pton");
+    } else {
+        auto* a = reinterpret_cast<sockaddr_in*>(&storage);
+        a->sin_family = AF_INET;
+        a->sin_port = htons(port);
+        size = sizeof *a;
+        if (::inet_pton(AF_INET, address, &a->sin_addr) != 1) fail("inet_pton");
+    }
+    socket_handle s(::socket(v6 ? AF_INET6 : AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    if (s.get() < 0) fail("socket");
+    if (::connect(s.get(), reinterpret_cast<const sockaddr*>(&storage), size) != 0) fail("connect");
+    return s;
+}
+
+bool has_ipv6_loopback() {
+    const socket_handle probe(::socket(AF_INET6, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in6 loopback{};
+    loopback.sin6_family = AF_INET6;
+    loopback.sin6_addr = in6addr_loopback;
+    return probe.get() >= 0 &&
+           ::bind(probe.get(), reinterpret_cast<sockaddr*>(&loopback), sizeof loopback) == 0;
+}
+
 void set_nonblocking(const socket_handle& s) {
     const int flags = ::fcntl(s.get(), F_GETFL);
     if (flags < 0 || ::fcntl(s.get(), F_SETFL, flags | O_NONBLOCK) < 0) fail("fcntl");
@@ -71,6 +104,10 @@ std::ptrdiff_t receive_some(native_socket s, char* data, std::size_t size) {
     return ::recv(s, data, size, 0);
 }
 
+std::ptrdiff_t peek_some(native_socket s, char* data, std::size_t size) {
+    return ::recv(s, data, size, MSG_PEEK | MSG_DONTWAIT);
+}
+
 void shutdown_sending(native_socket s) { ::shutdown(s, SHUT_WR); }
 
 void reset_on_close(native_socket s) {
@@ -85,6 +122,8 @@ int poll_sockets(pollfd* fds, std::size_t count, int timeout_ms) {
 int last_error() { return errno; }
 bool would_block(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 bool interrupted(int error) { return error == EINTR; }
+bool connection_reset(int error) { return error == ECONNRESET; }
+bool connection_refused(int error) { return error == ECONNREFUSED; }
 
 wake_signal::wake_signal() {
     int fds[2];

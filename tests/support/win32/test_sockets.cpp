@@ -1,5 +1,6 @@
 #include "../test_sockets.h"
 
+#include <cstring>
 #include <system_error>
 
 namespace orvo::test::net {
@@ -62,6 +63,42 @@ void connect_loopback(const socket_handle& s, std::uint16_t port) {
         fail("connect");
 }
 
+socket_handle connect_to(const char* address, std::uint16_t port) {
+    sockets_ready();
+    sockaddr_storage storage{};
+    int size = 0;
+    const bool v6 = std::strchr(address, ':') != nullptr;
+    if (v6) {
+        auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
+        a->sin6_family = AF_INET6;
+        a->sin6_port = htons(port);
+        size = sizeof *a;
+        if (::inet_pton(AF_INET6, address, &a->sin6_addr) != 1) fail("inet_pton");
+    } else {
+        auto* a = reinterpret_cast<sockaddr_in*>(&storage);
+        a->sin_family = AF_INET;
+        a->sin_port = htons(port);
+        size = sizeof *a;
+        if (::inet_pton(AF_INET, address, &a->sin_addr) != 1) fail("inet_pton");
+    }
+    socket_handle s(::WSASocketW(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
+                                 WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT));
+    if (s.get() == kNoSocket) fail("socket");
+    if (::connect(s.get(), reinterpret_cast<const sockaddr*>(&storage), size) != 0) fail("connect");
+    return s;
+}
+
+bool has_ipv6_loopback() {
+    sockets_ready();
+    const socket_handle probe(::WSASocketW(AF_INET6, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
+                                           WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT));
+    sockaddr_in6 loopback{};
+    loopback.sin6_family = AF_INET6;
+    loopback.sin6_addr = in6addr_loopback;
+    return probe.get() != kNoSocket &&
+           ::bind(probe.get(), reinterpret_cast<sockaddr*>(&loopback), sizeof loopback) == 0;
+}
+
 void set_nonblocking(const socket_handle& s) {
     u_long on = 1;
     if (::ioctlsocket(s.get(), FIONBIO, &on) != 0) fail("ioctlsocket");
@@ -79,6 +116,10 @@ std::ptrdiff_t receive_some(native_socket s, char* data, std::size_t size) {
     return ::recv(s, data, clamp_size(size), 0);
 }
 
+std::ptrdiff_t peek_some(native_socket s, char* data, std::size_t size) {
+    return ::recv(s, data, clamp_size(size), MSG_PEEK);
+}
+
 void shutdown_sending(native_socket s) { ::shutdown(s, SD_SEND); }
 
 void reset_on_close(native_socket s) {
@@ -93,6 +134,8 @@ int poll_sockets(pollfd* fds, std::size_t count, int timeout_ms) {
 int last_error() { return ::WSAGetLastError(); }
 bool would_block(int error) { return error == WSAEWOULDBLOCK; }
 bool interrupted(int error) { return error == WSAEINTR; }
+bool connection_reset(int error) { return error == WSAECONNRESET; }
+bool connection_refused(int error) { return error == WSAECONNREFUSED; }
 
 // No pipe can be polled here: a connected pair of loopback sockets instead.
 wake_signal::wake_signal() {

@@ -1,4 +1,5 @@
-#include "state/data_folder.h"
+// POSIX: the folder held open, each path resolved by the kernel beneath it.
+#include "platform/data_folder.h"
 
 #include <fcntl.h>
 #include <linux/openat2.h>
@@ -6,17 +7,27 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 #include <vector>
 
+#include <orvo/common/unique_fd.h>
 #include <orvo/common/usage_error.h>
+
+#include "platform/data_path.h"
 
 namespace orvo::standin {
 
 using common::unique_fd;
 using common::usage_error;
+
+struct data_folder::opened {
+    unique_fd dir;
+    std::atomic<std::uint64_t> temporaries{0};  // keeps their names apart
+};
 
 namespace {
 
@@ -31,12 +42,6 @@ unique_fd open_beneath(int dir, const std::string& path, std::uint64_t flags,
     return unique_fd(static_cast<int>(::syscall(SYS_openat2, dir, path.c_str(), &how, sizeof how)));
 }
 
-std::string quoted(std::string_view path) { return "'" + std::string(path) + "'"; }
-
-[[noreturn]] void refuse(std::string_view path, const std::string& why) {
-    throw refused_path(quoted(path) + ": " + why);
-}
-
 std::string read_all(int fd, std::string_view path) {
     std::string bytes;
     char buffer[65536];
@@ -46,19 +51,6 @@ std::string read_all(int fd, std::string_view path) {
         if (n < 0) refuse(path, std::string("cannot read: ") + std::strerror(errno));
         if (n == 0) return bytes;
         bytes.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-// A path to write: names without "", "." or "..", so each is one entry of
-// the folder before it.
-std::vector<std::string> names_in(std::string_view path) {
-    std::vector<std::string> names;
-    for (std::string_view rest = path;;) {
-        const std::string_view name = rest.substr(0, rest.find('/'));
-        if (name.empty() || name == "." || name == "..") refuse(path, "no path beneath the folder");
-        names.emplace_back(name);
-        if (name.size() == rest.size()) return names;
-        rest.remove_prefix(name.size() + 1);
     }
 }
 
@@ -90,16 +82,20 @@ void write_all(int fd, std::string_view bytes) {
 
 }  // namespace
 
-data_folder::data_folder(const std::string& dir)
-    : dir_(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
-    if (!dir_)
+data_folder::data_folder(const std::string& dir) : folder_(std::make_unique<opened>()) {
+    folder_->dir = unique_fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_->dir)
         throw usage_error("--data: cannot open the directory '" + dir +
                           "': " + std::strerror(errno));
 }
 
+data_folder::~data_folder() = default;
+data_folder::data_folder(data_folder&&) noexcept = default;
+data_folder& data_folder::operator=(data_folder&&) noexcept = default;
+
 std::optional<std::string> data_folder::read(std::string_view path) const {
     const unique_fd file =
-        open_beneath(dir_.get(), std::string(path), O_RDONLY | O_NOCTTY | O_NONBLOCK, 0);
+        open_beneath(folder_->dir.get(), std::string(path), O_RDONLY | O_NOCTTY | O_NONBLOCK, 0);
     if (!file) {
         if (errno == ENOENT || errno == ENOTDIR) return std::nullopt;
         refuse(path, std::strerror(errno));
@@ -117,7 +113,7 @@ std::optional<std::string> data_folder::read(std::string_view path) const {
 void data_folder::write(std::string_view path, std::string_view bytes) const {
     const std::vector<std::string> names = names_in(path);
     unique_fd held;
-    int at = dir_.get();
+    int at = folder_->dir.get();
     for (std::size_t i = 0; i + 1 < names.size(); ++i) {
         held = folder_in(at, names[i], path);
         at = held.get();
@@ -129,7 +125,7 @@ void data_folder::write(std::string_view path, std::string_view bytes) const {
     unique_fd file;
     for (int attempt = 0; !file && attempt < 10; ++attempt) {
         temporary = "." + name + "." + std::to_string(::getpid()) + "-" +
-                    std::to_string(temporaries_++) + ".tmp";
+                    std::to_string(folder_->temporaries++) + ".tmp";
         file = unique_fd(::openat(at, temporary.c_str(),
                                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!file && errno != EEXIST) break;

@@ -1,5 +1,4 @@
-// What the stand-in asks of its process before it serves, in the one file
-// that holds such calls of the system's.
+// What the stand-in asks of its process before it serves.
 #pragma once
 
 #include <cstdint>

@@ -1,17 +1,15 @@
 // The folder of recorded answers (--data) and the only way into it: every
 // path is taken beneath it, and none leads out, not by "..", an absolute
-// path or a link. The one file of the stand-in that reads and writes there,
-// so that another platform replaces this file alone.
+// path or a link. One file per platform beside this header: POSIX has the
+// kernel resolve each path beneath the folder (openat2), Windows checks the
+// final path of what it opened against the folder's.
 #pragma once
 
-#include <atomic>
-#include <cstdint>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-
-#include <orvo/common/unique_fd.h>
 
 namespace orvo::standin {
 
@@ -26,8 +24,9 @@ class data_folder {
 public:
     // Throws usage_error when dir is no directory it can open.
     explicit data_folder(const std::string& dir);
-    data_folder(data_folder&& other) noexcept
-        : dir_(std::move(other.dir_)), temporaries_(other.temporaries_.load()) {}
+    ~data_folder();
+    data_folder(data_folder&&) noexcept;
+    data_folder& operator=(data_folder&&) noexcept;
 
     // The bytes of the file at path (relative: "dump/table/items"); nothing
     // when there is none, or a folder is there. A link is followed while it
@@ -40,8 +39,8 @@ public:
     void write(std::string_view path, std::string_view bytes) const;
 
 private:
-    common::unique_fd dir_;
-    mutable std::atomic<std::uint64_t> temporaries_{0};  // keeps their names apart
+    struct opened;  // DIR as the platform holds it
+    std::unique_ptr<opened> folder_;
 };
 
 }  // namespace orvo::standin

@@ -1,4 +1,6 @@
-#include "process_setup.h"
+// POSIX: SIGPIPE would end the program at a write to a closed connection,
+// and RLIMIT_NOFILE bounds the connections.
+#include "platform/process_setup.h"
 
 #include <sys/resource.h>
 
