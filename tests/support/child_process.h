@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -87,6 +88,9 @@ public:
     void close_input();
     // Nothing once the child is finished.
     void send_signal(int signal) const;
+    // While held, standard output is not read: its pipe fills as one nobody
+    // reads does.
+    void hold_output(bool held) { out_held_ = held; }
 
     // Closes standard input and waits for the child's end and its outputs'
     // end; once limit passes, SIGKILL ends it.
@@ -111,6 +115,7 @@ private:
     std::string err_text_;
     bool out_open_ = true;
     bool err_open_ = true;
+    std::atomic<bool> out_held_ = false;
 };
 
 }  // namespace orvo::test

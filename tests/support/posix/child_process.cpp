@@ -181,10 +181,11 @@ void child_process::read_outputs() {
         {
             std::lock_guard lock(mutex_);
             if (!out_open_ && !err_open_) break;
-            fds[0] = {out_open_ ? out_.get() : -1, POLLIN, 0};
+            fds[0] = {out_open_ && !out_held_ ? out_.get() : -1, POLLIN, 0};
             fds[1] = {err_open_ ? err_.get() : -1, POLLIN, 0};
         }
-        if (::poll(fds, 2, -1) < 0) {
+        // Held, the output is looked at again now and then.
+        if (::poll(fds, 2, out_held_ ? 20 : -1) < 0) {
             if (errno == EINTR) continue;
             std::lock_guard lock(mutex_);
             out_open_ = err_open_ = false;
@@ -262,6 +263,7 @@ void child_process::send_signal(int signal) const {
 
 child_end child_process::finish(std::chrono::milliseconds limit) {
     close_input();
+    out_held_ = false;
     child_end end;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     const auto kill_now = [&] {
