@@ -26,17 +26,6 @@ using namespace std::chrono_literals;
 
 const std::string kKeyField = "key=k3y+%2B%26%3D%D0%9A%D0%BB%D1%8E%D1%87";
 
-std::string get(std::uint16_t port, const std::string& path) {
-    return raw_exchange(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").bytes;
-}
-
-std::string header_value(const std::string& answer, const std::string& name) {
-    const auto at = answer.find("\r\n" + name + ": ");
-    if (at == std::string::npos) return "(none)";
-    const auto from = at + name.size() + 4;
-    return answer.substr(from, answer.find("\r\n", from) - from);
-}
-
 std::size_t count_of(const std::string& text, const std::string& part) {
     std::size_t n = 0;
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;

@@ -69,4 +69,15 @@ std::string set_faults(std::uint16_t port, const std::vector<std::string>& rules
     return body_of(a.bytes);
 }
 
+std::string header_value(const std::string& answer, const std::string& name) {
+    const auto at = answer.find("\r\n" + name + ": ");
+    if (at == std::string::npos) return "(none)";
+    const auto from = at + name.size() + 4;
+    return answer.substr(from, answer.find("\r\n", from) - from);
+}
+
+std::string get(std::uint16_t port, const std::string& path) {
+    return raw_exchange(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").bytes;
+}
+
 }  // namespace orvo::test

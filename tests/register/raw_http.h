@@ -29,6 +29,11 @@ std::string form_post(std::string_view path, std::string_view body,
 // The body of an answer (after the empty line), the status code of its status line.
 std::string body_of(const std::string& answer);
 int status_of(const std::string& answer);
+// The first header of that name, "(none)" when it has none.
+std::string header_value(const std::string& answer, const std::string& name);
+
+// A GET of path, the whole answer.
+std::string get(std::uint16_t port, const std::string& path);
 
 // POST /_faults with one field rule per rule; the answer's body.
 std::string set_faults(std::uint16_t port, const std::vector<std::string>& rules);

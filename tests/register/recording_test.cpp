@@ -68,17 +68,6 @@ seen_answer ask(std::uint16_t port, const std::string& path, const orvo::text& k
     return seen;
 }
 
-std::string get(std::uint16_t port, const std::string& path) {
-    return raw_exchange(port, "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n").bytes;
-}
-
-std::string header_value(const std::string& answer, const std::string& name) {
-    const auto at = answer.find("\r\n" + name + ": ");
-    if (at == std::string::npos) return "(none)";
-    const auto from = at + name.size() + 4;
-    return answer.substr(from, answer.find("\r\n", from) - from);
-}
-
 std::string url_of(std::uint16_t port) { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
 
 class standin_recording_test : public ::testing::Test {

@@ -59,17 +59,6 @@ bool standin_process::wait_for_output(std::string_view text, std::chrono::millis
 
 std::string standin_process::first_line() { return state_->child.first_line(); }
 
-std::uint16_t standin_process::port() {
-    const std::string line = first_line();
-    const auto colon = line.rfind(':');
-    return static_cast<std::uint16_t>(std::stoul(line.substr(colon + 1)));
-}
-
-std::u16string standin_process::port_text() {
-    const std::string digits = std::to_string(port());
-    return {digits.begin(), digits.end()};
-}
-
 void standin_process::stop(const stop_way& way) const { state_->child.send_signal(way.code); }
 void standin_process::pause() const { state_->child.send_signal(SIGSTOP); }
 void standin_process::resume() const { state_->child.send_signal(SIGCONT); }
@@ -79,12 +68,6 @@ void standin_process::hold_output(bool held) { state_->child.hold_output(held); 
 process_end standin_process::finish(std::chrono::milliseconds limit) {
     child_end end = state_->child.finish(limit);
     return {end.status, std::move(end.out), std::move(end.err)};
-}
-
-process_end run_standin(const std::vector<std::string>& args,
-                        const std::vector<std::string>& environment) {
-    standin_process p(args, environment);
-    return p.finish();
 }
 
 }  // namespace orvo::test

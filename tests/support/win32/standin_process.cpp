@@ -86,17 +86,6 @@ std::string standin_process::first_line() {
     return out.substr(0, out.find('\n'));
 }
 
-std::uint16_t standin_process::port() {
-    const std::string line = first_line();
-    const auto colon = line.rfind(':');
-    return static_cast<std::uint16_t>(std::stoul(line.substr(colon + 1)));
-}
-
-std::u16string standin_process::port_text() {
-    const std::string digits = std::to_string(port());
-    return {digits.begin(), digits.end()};
-}
-
 void standin_process::stop(const stop_way& way) const {
     send_console_event(state_->child.id, static_cast<DWORD>(way.code));
 }
@@ -132,12 +121,6 @@ process_end standin_process::finish(std::chrono::milliseconds limit) {
     if (!::GetExitCodeProcess(process, &code)) fail("GetExitCodeProcess");
     state_->child.process.reset();
     return {static_cast<int>(code), state_->out.text(), state_->err.text()};
-}
-
-process_end run_standin(const std::vector<std::string>& args,
-                        const std::vector<std::string>& environment) {
-    standin_process p(args, environment);
-    return p.finish();
 }
 
 }  // namespace orvo::test
