@@ -1,12 +1,19 @@
 // Which host texts are addresses themselves, and which go to the name lookup.
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
 #include <orvo/errors.h>
 
+#include "event.h"
 #include "expect_failure.h"
 #include "platform/host_lookup.h"
 #include "platform/sockets.h"
@@ -14,6 +21,7 @@
 namespace {
 
 using orvo::detail::look_up_host;
+using namespace std::chrono_literals;
 
 // Any name that reaches the lookup is unknown here.
 int no_such_name(const char*, const char*, const addrinfo*, addrinfo**) { return EAI_NONAME; }
@@ -74,6 +82,48 @@ TEST(host_lookup_test, bracketed_ipv6_is_read_as_an_address) {
     EXPECT_EQ(sin6.sin6_family, AF_INET6);
     EXPECT_EQ(ntohs(sin6.sin6_port), 8080);
     EXPECT_TRUE(IN6_IS_ADDR_LOOPBACK(&sin6.sin6_addr));
+}
+
+// A lookup that answers at once and says it has. A lookup function carries
+// no context; a late answer of an earlier round only makes a stop sooner.
+std::atomic<bool> lookup_answered{false};
+
+int answering_lookup(const char*, const char* service, const addrinfo* hints, addrinfo** found) {
+    const int rc = ::getaddrinfo("127.0.0.1", service, hints, found);
+    lookup_answered = true;
+    return rc;
+}
+
+// What one round's call did, shared with its thread, which a hang leaves behind.
+struct lookup_call {
+    orvo::test::event ended;
+    std::string failure;
+};
+
+// The answer and the stop at the same moment: the call ends either way, with
+// the address or cancelled. A lost wake-up of the runtime's stop machinery
+// once held such a call, and the exchange behind it, for ever on Windows.
+TEST(host_lookup_test, a_stop_as_the_answer_comes_still_ends_the_call) {
+    constexpr int kRounds = 200;
+    for (int round = 0; round < kRounds; ++round) {
+        lookup_answered = false;
+        std::stop_source stop;
+        const auto call = std::make_shared<lookup_call>();
+        std::thread([call, token = stop.get_token()] {
+            try {
+                look_up_host(u"register.test", 8080, token, answering_lookup);
+            } catch (const orvo::cancelled&) {
+            } catch (const std::exception& e) {
+                call->failure = e.what();
+            }
+            call->ended.set();
+        }).detach();
+        while (!lookup_answered) std::this_thread::yield();
+        stop.request_stop();
+        ASSERT_TRUE(call->ended.wait(5s))
+            << "round " << round << ": still running 5 s after the stop";
+        ASSERT_EQ(call->failure, "") << "round " << round;
+    }
 }
 
 }  // namespace
