@@ -74,7 +74,7 @@ struct endless_case {
 const endless_case kCases[] = {
     {"read_to_close", "HTTP/1.1 200 OK\r\n\r\n", "x"},
     {"content_length", "HTTP/1.1 200 OK\r\nContent-Length: 1000000000000\r\n\r\n", "x"},
-    {"Chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
+    {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n",
      "1000\r\n" + std::string(0x1000, 'x') + "\r\n"},
 };
 

@@ -154,7 +154,7 @@ const phase_case kPhases[] = {
      kKey,
      moment::lookup_entered,
      false},
-    {"Connecting", u"register.test", quick_lookup, true, {}, kKey, moment::lookup_entered, false},
+    {"connecting", u"register.test", quick_lookup, true, {}, kKey, moment::lookup_entered, false},
     {"sending_to_a_register_that_does_not_read",
      u"127.0.0.1",
      ::getaddrinfo,
