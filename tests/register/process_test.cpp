@@ -128,13 +128,7 @@ TEST(standin_process_test, usage_errors_name_what_is_wrong) {
         {{"--journal", "/nonexistent/dir/journal"}, "/nonexistent/dir/journal"},
         {{"stray"}, "stray"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.named);
-        const process_end end = run_standin(c.args);
-        EXPECT_EQ(end.status, 64);
-        EXPECT_EQ(end.out, "");
-        EXPECT_NE(end.err.find(c.named), std::string::npos) << end.err;
-    }
+    for (const auto& c : cases) expect_usage_error(c.args, c.named);
 }
 
 TEST(standin_process_test, help_and_version) {

@@ -279,13 +279,7 @@ TEST(standin_recording_failure_test, usage_errors_name_what_is_wrong) {
         {{"--record-from", "http://127.0.0.1:8080/", "--data", "/nonexistent/data"},
          "/nonexistent/data"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.named);
-        const process_end end = run_standin(c.args);
-        EXPECT_EQ(end.status, 64);
-        EXPECT_EQ(end.out, "");
-        EXPECT_NE(end.err.find(c.named), std::string::npos) << end.err;
-    }
+    for (const auto& c : cases) expect_usage_error(c.args, c.named);
     const process_end help = run_standin({"--help"});
     EXPECT_NE(help.out.find("--record-from URL"), std::string::npos) << help.out;
 }

@@ -41,6 +41,16 @@ protected:
     static inline std::uint16_t port_ = 0;
 };
 
+// A command line the stand-in refuses: 64, nothing on standard output, and
+// a message naming what is wrong.
+inline void expect_usage_error(const std::vector<std::string>& args, const std::string& named) {
+    SCOPED_TRACE(named);
+    const process_end end = run_standin(args);
+    EXPECT_EQ(end.status, 64);
+    EXPECT_EQ(end.out, "");
+    EXPECT_NE(end.err.find(named), std::string::npos) << end.err;
+}
+
 // A test name from any text: letters and digits kept, the rest "_".
 inline std::string test_name(std::string text) {
     for (char& c : text)

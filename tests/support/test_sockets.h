@@ -6,6 +6,7 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 #else
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -48,11 +49,12 @@ private:
 };
 
 // Each throws std::system_error naming the call that failed.
-socket_handle tcp_socket();
+socket_handle tcp_socket(int family = AF_INET);
 // Binds to 127.0.0.1 at port (a free one when 0); returns the port bound.
 std::uint16_t bind_loopback(const socket_handle& s, std::uint16_t port);
 void listen_on(const socket_handle& s, int backlog);
 void connect_loopback(const socket_handle& s, std::uint16_t port);
+void connect_address(const socket_handle& s, const sockaddr* address, socklen_t size);
 // A new socket connected to address ("127.0.0.1", "::1") at port.
 socket_handle connect_to(const char* address, std::uint16_t port);
 // True when a socket binds to ::1 here.

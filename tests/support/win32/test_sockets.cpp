@@ -1,6 +1,5 @@
 #include "../test_sockets.h"
 
-#include <cstring>
 #include <system_error>
 
 namespace orvo::test::net {
@@ -36,9 +35,9 @@ void socket_handle::reset() {
     s_ = kNoSocket;
 }
 
-socket_handle tcp_socket() {
+socket_handle tcp_socket(int family) {
     sockets_ready();
-    socket_handle s(::WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
+    socket_handle s(::WSASocketW(family, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
                                  WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT));
     if (s.get() == kNoSocket) fail("socket");
     return s;
@@ -59,33 +58,11 @@ void listen_on(const socket_handle& s, int backlog) {
 
 void connect_loopback(const socket_handle& s, std::uint16_t port) {
     const sockaddr_in address = loopback(port);
-    if (::connect(s.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
-        fail("connect");
+    connect_address(s, reinterpret_cast<const sockaddr*>(&address), sizeof address);
 }
 
-socket_handle connect_to(const char* address, std::uint16_t port) {
-    sockets_ready();
-    sockaddr_storage storage{};
-    int size = 0;
-    const bool v6 = std::strchr(address, ':') != nullptr;
-    if (v6) {
-        auto* a = reinterpret_cast<sockaddr_in6*>(&storage);
-        a->sin6_family = AF_INET6;
-        a->sin6_port = htons(port);
-        size = sizeof *a;
-        if (::inet_pton(AF_INET6, address, &a->sin6_addr) != 1) fail("inet_pton");
-    } else {
-        auto* a = reinterpret_cast<sockaddr_in*>(&storage);
-        a->sin_family = AF_INET;
-        a->sin_port = htons(port);
-        size = sizeof *a;
-        if (::inet_pton(AF_INET, address, &a->sin_addr) != 1) fail("inet_pton");
-    }
-    socket_handle s(::WSASocketW(v6 ? AF_INET6 : AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0,
-                                 WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT));
-    if (s.get() == kNoSocket) fail("socket");
-    if (::connect(s.get(), reinterpret_cast<const sockaddr*>(&storage), size) != 0) fail("connect");
-    return s;
+void connect_address(const socket_handle& s, const sockaddr* address, socklen_t size) {
+    if (::connect(s.get(), address, size) != 0) fail("connect");
 }
 
 bool has_ipv6_loopback() {
